@@ -1,0 +1,28 @@
+# Entry points for people and CI. CMake does the building.
+BUILD ?= build
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all setup build demo test freestanding-check clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD)
+
+demo: build
+	@scripts/demo.sh $(BUILD)
+
+freestanding-check:
+	@scripts/freestanding_check.sh
+
+test: build freestanding-check
+	cd $(BUILD) && ctest --output-on-failure
+
+clean:
+	rm -rf $(BUILD)
