@@ -16,6 +16,12 @@ struct FarBlock {
   uintptr_t address;
 };
 
+// A block's address plus n is the address of its byte n (on DOS the address is
+// linear, segment * 16 + offset), so the core may address a part of a block.
+inline FarBlock BlockAt(FarBlock block, uint16_t offset) {
+  return FarBlock{block.address + offset};
+}
+
 // ---- Process ----------------------------------------------------------------
 
 // The raw command tail: the text after the program name, at most 127 bytes.
@@ -35,6 +41,8 @@ uint16_t GetOwnPath(char* buffer, uint16_t capacity);
 bool AllocateBlock(uint16_t bytes, FarBlock* block);
 void FreeBlock(FarBlock block);
 void CopyBlock(FarBlock to, FarBlock from, uint16_t count);
+// Fills cells (character byte, attribute byte) from the block's first byte on.
+void FillCells(FarBlock block, uint16_t cells, uint8_t character, uint8_t attribute);
 
 // ---- Text screen --------------------------------------------------------------
 // 80x25 cells, two bytes each (character, attribute), row by row. Columns and
