@@ -1,0 +1,33 @@
+// Reads the member library at the end of an installer file the way the installer does.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "library/library_format.h"
+
+namespace tailpack {
+
+struct Library {
+  std::vector<MemberEntry> entries;
+  std::uint64_t trailer_offset = 0;  // position of the marker's first byte
+};
+
+// Where the installer's marker scan stops: it starts 1280 bytes before the end (or at the
+// start of a shorter file) and, after a mismatch, does not compare the mismatching byte
+// with the marker's first byte again. Gives the marker's first byte, or nothing.
+std::optional<std::uint64_t> FindMarker(std::span<const std::uint8_t> file);
+
+// The directory of the library that ends the file. Throws LibraryError when the installer
+// could not open it: no marker, no entry count, a count below 0 or above 64, a directory
+// reaching before the file's start, or a name length above 12.
+Library ReadLibrary(std::span<const std::uint8_t> file);
+Library ReadLibraryFile(const std::filesystem::path& path);
+
+// A member's bytes; throws LibraryError when the entry reaches outside the file.
+std::span<const std::uint8_t> MemberData(std::span<const std::uint8_t> file, const MemberEntry& entry);
+
+}  // namespace tailpack
