@@ -1,0 +1,24 @@
+// The console kit: the backdrop, the three beeps, key input and yes/no
+// questions, all obeying test mode (no sound, no waiting, no questions).
+#ifndef TAILPACK_CONSOLE_CONSOLE_H_
+#define TAILPACK_CONSOLE_CONSOLE_H_
+
+#include <stdint.h>
+
+#include "console/text_screen.h"
+
+// Clears the screen, shows the backdrop if one is loaded, and leaves white on
+// black with the cursor at (1, 15).
+void DrawBackdrop();
+
+// Plays beep kind 1, 2 or 3; any other kind only silences the speaker.
+void Beep(int16_t kind);
+
+// Reads one key into the install state's last key, letters upper-cased.
+void GetKey();
+
+// Asks for Y, N or escape behind a question already written; returns the
+// default at once in test mode.
+bool AskYesNo(bool default_answer);
+
+#endif  // TAILPACK_CONSOLE_CONSOLE_H_

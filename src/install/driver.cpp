@@ -1,0 +1,138 @@
+#include "install/driver.h"
+
+#include "console/console.h"
+#include "console/error_report.h"
+#include "install/command_line.h"
+#include "install/destination.h"
+#include "install/install_run.h"
+#include "install/menu.h"
+#include "install/state.h"
+#include "library/catalogue.h"
+#include "library/member_library.h"
+#include "library/parse_number.h"
+
+namespace {
+
+void FixSourceDirectory() {
+  if (g_state.test_mode) {
+    Assign(g_state.source_directory, CommandArgument(5));
+    return;
+  }
+  Assign(g_state.source_directory, TextOf(g_state.own_path));
+  while (g_state.source_directory.length > 0 && LastChar(g_state.source_directory) != '\\')
+    --g_state.source_directory.length;
+}
+
+void ReadTestArguments() {
+  g_state.choice = static_cast<int16_t>(ParseNumber(TextPart(CommandArgument(2), 0, 255)));
+  Assign(g_state.drive, CommandArgument(3));
+  Assign(g_state.target_directory, CommandArgument(4));
+}
+
+// Reads a screen image member into a block. Whatever the member cannot fill
+// (the file ends early, or the read fails) is blank, never stale memory; a cell
+// that got its character but not its attribute counts as missing.
+void ReadScreenImage(Text name, FarBlock image) {
+  MemberCursor cursor = OpenMember(name);
+  uint16_t done = 0;
+  ReadMemberBlock(cursor, image, kScreenImageSize, &done);
+  CloseMember(cursor);
+  uint16_t whole_cells = done / 2;
+  FillCells(BlockAt(image, whole_cells * 2), kScreenImageSize / 2 - whole_cells, ' ', kLightGrey);
+}
+
+[[noreturn]] void OutOfMemory() {
+  WriteText("Not enough memory to run the installer.");
+  WriteLineEnd();
+  ExitProgram(1);
+}
+
+void LoadBackdrop() {
+  if (!MemberExists(TextOf("INSTALL.BIN"))) {
+    DrawBackdrop();
+    ShowError(true, TextOf("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain"),
+              TextOf("a replacement copy."));
+  }
+  if (!AllocateBlock(kScreenImageSize, &g_state.backdrop)) OutOfMemory();
+  g_state.has_backdrop = true;
+  ReadScreenImage(TextOf("INSTALL.BIN"), g_state.backdrop);
+}
+
+void ShowNoticeScreen() {
+  if (!MemberExists(TextOf("INSTALL.MSG"))) return;
+  ReadScreenImage(TextOf("INSTALL.MSG"), ScreenMemory());
+  CursorTo(80, 25);
+  g_state.last_key = ReadKey();
+}
+
+// In test mode the product number comes from outside: a number that names no
+// product (the "EXIT" entry included) is an error, never an index.
+void CheckTestChoice() {
+  if (g_state.choice >= 1 && g_state.choice < g_state.product_count) return;
+  DrawBackdrop();
+  ErrorLine line1;
+  Assign(line1, "Error: there is no product ");
+  AppendNumber(line1, g_state.choice);
+  Append(line1, " to install.");
+  ErrorLine line2;
+  Assign(line2, "Give a product number from 1 to ");
+  AppendNumber(line2, g_state.product_count - 1);
+  Append(line2, ".");
+  ShowError(false, TextOf(line1), TextOf(line2));
+}
+
+}  // namespace
+
+void RunInstaller() {
+  g_state.has_backdrop = false;
+  if (!AllocateBlock(kCopyBufferSize, &g_state.copy_buffer)) OutOfMemory();
+  g_state.choice = 1;
+  g_state.product_count = 0;
+  g_state.last_key = 0;
+  Clear(g_state.drive);
+  Clear(g_state.target_directory);
+  g_state.own_path.length = GetOwnPath(g_state.own_path.chars, sizeof g_state.own_path.chars);
+
+  g_state.test_mode = TextEqual(CommandArgument(1), TextOf("/T"));
+  FixSourceDirectory();
+
+  if (!OpenLibrary(TextOf(g_state.own_path), TextPart(TextOf(g_state.source_directory), 0, 67))) {
+    DrawBackdrop();
+    ErrorLine line1;
+    Assign(line1, "Sorry,  ");
+    Append(line1, TextOf(g_state.own_path));
+    Append(line1, " been damaged.  You will");
+    ShowError(true, TextOf(line1), TextOf("need to obtain a replacement copy."));
+  }
+
+  if (g_state.test_mode) ReadTestArguments();
+  LoadBackdrop();
+  Beep(1);
+  LoadCatalogue();
+
+  if (g_state.test_mode) {
+    CheckTestChoice();
+    InstallProduct();
+  } else {
+    ShowNoticeScreen();
+    do {
+      SelectProduct();
+      if (g_state.choice != g_state.product_count) AskDestination();
+    } while (g_state.choice != g_state.product_count);
+  }
+
+  CloseLibrary();
+  FreeBlock(g_state.copy_buffer);
+  ClearScreen();
+  WriteLineEnd();
+  WriteText("Thank you.");
+  WriteLineEnd();
+  WriteLineEnd();
+}
+
+void ProgramMain() {
+  StartTextScreen();
+  StartLibraryReader();
+  RunInstaller();
+  ExitProgram(0);
+}

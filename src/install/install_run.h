@@ -1,0 +1,29 @@
+// The installation run: target directory, "sfx.exe" joined from the product's
+// archive pieces, the extractor run with "-o", and the outcome screens.
+#ifndef TAILPACK_INSTALL_INSTALL_RUN_H_
+#define TAILPACK_INSTALL_INSTALL_RUN_H_
+
+#include <stdint.h>
+
+#include "library/bounded_string.h"
+#include "platform/platform.h"
+
+constexpr uint8_t kMaskDirectories = 0x10;
+constexpr uint8_t kMaskEverything = 0x3F;
+constexpr int16_t kMaxPieces = 9;
+
+// Installs the chosen product onto the drive and target directory of the
+// install state. Returns after the success or the abort screen.
+void InstallProduct();
+
+// Appends a member of the library to the open file; shows the copy error and
+// returns false when the whole member could not be appended.
+bool CopyMemberToFile(FileHandle file, Text member_name);
+
+bool PathExists(Text path, uint8_t mask);
+
+// Deletes a file. A failure is reported by the next file operation whose outcome
+// is examined.
+void EraseFile(Text path);
+
+#endif  // TAILPACK_INSTALL_INSTALL_RUN_H_

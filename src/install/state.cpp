@@ -1,0 +1,3 @@
+#include "install/state.h"
+
+InstallState g_state;

@@ -1,0 +1,64 @@
+#include "library/catalogue.h"
+
+#include "console/console.h"
+#include "console/error_report.h"
+#include "install/state.h"
+#include "library/member_library.h"
+
+namespace {
+
+void ReadInfoMember(MemberCursor cursor, ProductEntry& product, BoundedString<40>& signature) {
+  Assign(signature, TextOf(ReadMemberLine(cursor)));
+  Assign(product.title, TextOf(ReadMemberLine(cursor)));
+  ReadMemberLine(cursor);  // version
+  product.required_bytes = ReadMemberNumber(cursor);
+  Assign(product.default_directory, TextOf(ReadMemberLine(cursor)));
+  Assign(product.run_command, TextOf(ReadMemberLine(cursor)));
+  ReadMemberLine(cursor);  // document name
+  ReadMemberNumber(cursor);
+  ReadMemberNumber(cursor);
+}
+
+}  // namespace
+
+void LoadCatalogue() {
+  MemberName name = FindFirstMember(TextOf("X00"));
+  while (name.length > 0 && g_state.product_count < kMaxProducts) {
+    ++g_state.product_count;
+    ProductEntry& product = Product(g_state.product_count);
+    Assign(product.base_name, TextPart(TextOf(name), 0, name.length >= 4 ? name.length - 4 : 0));
+
+    MemberCursor cursor = OpenMember(TextOf(name));
+    if (!cursor.valid) {
+      DrawBackdrop();
+      ErrorLine line1;
+      Assign(line1, "Error:  file ");
+      Append(line1, TextOf(g_state.own_path));
+      Append(line1, " is damaged.  Check your disk");
+      ShowError(true, TextOf(line1), TextOf("and run INSTALL to try again."));
+    }
+    BoundedString<40> signature;
+    ReadInfoMember(cursor, product, signature);
+    CloseMember(cursor);
+    if (!TextEqual(TextOf(signature), TextOf("TDS"))) --g_state.product_count;
+
+    name = FindNextMember();
+  }
+
+  if (g_state.product_count == 0) {
+    DrawBackdrop();
+    ErrorLine line1;
+    Assign(line1, "Crucial files are missing from the directory ");
+    Append(line1, TextOf(g_state.source_directory));
+    Append(line1, ".");
+    ShowError(true, TextOf(line1), TextOf("You will need a new copy of this product."));
+  }
+
+  ++g_state.product_count;
+  ProductEntry& exit_entry = Product(g_state.product_count);
+  Assign(exit_entry.base_name, "EXIT");
+  Clear(exit_entry.title);
+  exit_entry.required_bytes = 0;
+  Clear(exit_entry.default_directory);
+  Clear(exit_entry.run_command);
+}

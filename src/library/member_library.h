@@ -1,0 +1,48 @@
+// Reader of the member library appended to the installer's own executable: the
+// members' bytes, a directory of 21-byte entries and a trailer at the file's end.
+#ifndef TAILPACK_LIBRARY_MEMBER_LIBRARY_H_
+#define TAILPACK_LIBRARY_MEMBER_LIBRARY_H_
+
+#include <stdint.h>
+
+#include "library/bounded_string.h"
+#include "platform/platform.h"
+
+constexpr uint16_t kMaxMembers = 64;
+constexpr uint16_t kMemberEntrySize = 21;
+constexpr uint16_t kMemberNameCapacity = 12;
+constexpr uint16_t kTrailerSize = 6;
+constexpr uint16_t kMarkerWindow = 1280;  // the marker starts within this many bytes of the end
+
+// Every cursor is the library file itself at its one shared position; reads run
+// on past the member's end into whatever follows it.
+struct MemberCursor {
+  bool valid;
+};
+
+typedef BoundedString<255> MemberLine;
+typedef BoundedString<kMemberNameCapacity> MemberName;
+
+// Puts the reader into its start state: no library open.
+void StartLibraryReader();
+
+bool OpenLibrary(Text path, Text directory);
+void CloseLibrary();
+
+int16_t FindMember(Text name);
+bool MemberExists(Text name);
+MemberCursor OpenMember(Text name);
+void CloseMember(MemberCursor cursor);
+int32_t MemberSize(Text name);
+
+MemberLine ReadMemberLine(MemberCursor cursor);
+int32_t ReadMemberNumber(MemberCursor cursor);
+
+// Reads up to count bytes into the block; *done receives the bytes read. Returns
+// false when the operating system reported an error.
+bool ReadMemberBlock(MemberCursor cursor, FarBlock buffer, uint16_t count, uint16_t* done);
+
+MemberName FindFirstMember(Text extension);
+MemberName FindNextMember();
+
+#endif  // TAILPACK_LIBRARY_MEMBER_LIBRARY_H_
