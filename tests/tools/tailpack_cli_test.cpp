@@ -1,0 +1,175 @@
+// Runs the tailpack program itself, as a distributor would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/file_bytes.h"
+#include "library/library_reader.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code;
+  std::string output;  // stdout and stderr together
+};
+
+class TailpackProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("tailpack_") + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    directory_ = fs::path(testing::TempDir()) / name;
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path Path(const std::string& name) const { return directory_ / name; }
+
+  fs::path WriteFile(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+    return Path(name);
+  }
+
+  RunResult Run(const std::string& arguments) const {
+    const std::string command = "cd '" + directory_.string() + "' && '" TAILPACK_PROGRAM "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    RunResult result{-1, {}};
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    return result;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(TailpackProgram, PackWritesAbsoluteOffsetsAndKeepsTheExecutableBit) {
+  WriteFile("stub", std::string(3000, 'S'));
+  fs::permissions(Path("stub"), fs::perms::owner_exec, fs::perm_options::add);
+  WriteFile("game.x00", "TDS\r\n");
+  WriteFile("piece", "PIECE");
+
+  const RunResult run = Run("pack -s stub -o INSTALL game.x00 GAME.Z01=piece");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  const Bytes installer = ReadFileBytes(Path("INSTALL"));
+  const Library library = ReadLibrary(installer);
+  EXPECT_EQ(library.entries, (std::vector<MemberEntry>{{"GAME.X00", 5, 3000}, {"GAME.Z01", 5, 3005}}));
+  const auto piece = MemberData(installer, library.entries[1]);
+  EXPECT_EQ(std::string(piece.begin(), piece.end()), "PIECE");
+  EXPECT_NE(fs::status(Path("INSTALL")).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(TailpackProgram, ListShowsOneAlignedLinePerEntry) {
+  WriteFile("stub", std::string(1234, 'S'));
+  WriteFile("INSTALL.BIN", std::string(4000, ' '));
+  WriteFile("a", "x");
+  ASSERT_EQ(Run("pack -s stub -o INSTALL INSTALL.BIN A.X00=a").exit_code, 0);
+
+  const RunResult run = Run("list INSTALL");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            " #  Name          Size  Offset\n"
+            " 1  INSTALL.BIN   4000    1234\n"
+            " 2  A.X00            1    5234\n");
+}
+
+TEST_F(TailpackProgram, ListRefusesAFileWithoutLibrary) {
+  WriteFile("plain", std::string(2000, 'x'));
+  const RunResult run = Run("list plain");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("plain: no member library"), std::string::npos) << run.output;
+}
+
+struct PackRefusal {
+  const char* what;
+  std::string members;
+  const char* message;
+};
+
+void PrintTo(const PackRefusal& c, std::ostream* os) { *os << c.what; }
+
+class PackRefusals : public TailpackProgram, public testing::WithParamInterface<PackRefusal> {};
+
+TEST_P(PackRefusals, ExitWithOneAndWriteNothing) {
+  WriteFile("stub", "MZ");
+  WriteFile("data", "x");
+  WriteFile("INSTALL", "old installer");
+  std::string many;
+  for (int i = 0; i < 65; ++i) many += " M" + std::to_string(i) + "=data";
+  const std::string members = GetParam().members == "many" ? many : GetParam().members;
+
+  const RunResult run = Run("pack -s stub -o INSTALL" + members);
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+  std::ifstream in(Path("INSTALL"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old installer");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 3)
+      << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TailpackProgram, PackRefusals,
+    testing::Values(PackRefusal{"65_members", "many", "65 members"},
+                    PackRefusal{"long_name", " ABCDEFGHI.X00=data", "longer than 12"},
+                    PackRefusal{"lower_case", " A.X00=data Game.X00=data", "lower-case"},
+                    PackRefusal{"repeated_name", " A=data B=data A=stub", "given twice"},
+                    PackRefusal{"empty_name", " =data", "empty"},
+                    PackRefusal{"missing_file", " A=nothing", "member file nothing does not exist"},
+                    PackRefusal{"directory", " A=.", "is not a regular file"}),
+    [](const testing::TestParamInfo<PackRefusal>& info) { return std::string(info.param.what); });
+
+TEST_F(TailpackProgram, PackRefusesAMemberBeyondSignedOffsets) {
+  WriteFile("stub", "MZ");
+  std::filesystem::resize_file(WriteFile("huge", ""), 0x80000000);  // sparse: takes no disk space
+  const RunResult run = Run("pack -s stub -o INSTALL HUGE.Z01=huge");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("2147483648 bytes"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(Path("INSTALL")));
+}
+
+TEST_F(TailpackProgram, PackRefusesAMissingStub) {
+  const RunResult run = Run("pack -s nostub -o INSTALL A=nothing");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("stub nostub does not exist"), std::string::npos) << run.output;
+}
+
+TEST_F(TailpackProgram, ScreenWritesA4000ByteImage) {
+  WriteFile("title.txt", "{yellow,blue}╔═╗\n");
+  ASSERT_EQ(Run("screen title.txt -o INSTALL.BIN").exit_code, 0);
+  const Bytes image = ReadFileBytes(Path("INSTALL.BIN"));
+  ASSERT_EQ(image.size(), 4000u);
+  EXPECT_EQ((Bytes{image[0], image[1], image[2], image[3], image[160], image[161]}),
+            (Bytes{0xC9, 0x1E, 0xCD, 0x1E, ' ', 0x1E}));
+}
+
+TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
+  WriteFile("title.txt", "ok\nnot ok ☃\n");
+  const RunResult run = Run("screen title.txt -o INSTALL.BIN");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("title.txt: line 2, column 8: character U+2603"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(Path("INSTALL.BIN")));
+}
+
+TEST_F(TailpackProgram, EveryCommandHasHelp) {
+  for (const char* command : {"pack", "list", "screen"}) {
+    const RunResult run = Run(std::string(command) + " --help");
+    EXPECT_EQ(run.exit_code, 0) << command;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command;
+  }
+  EXPECT_EQ(Run("pack -s stub").exit_code, 2) << "a wrong command line is no refusal";
+}
+
+}  // namespace
+}  // namespace tailpack

@@ -1,0 +1,14 @@
+// The tailpack commands. Each one adds its options to its own subcommand and sets the
+// callback that runs it; a callback reports failure by throwing std::exception, which
+// main prints before it ends with exit code 1.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tailpack {
+
+void ConfigurePackCommand(CLI::App& command);
+void ConfigureListCommand(CLI::App& command);
+void ConfigureScreenCommand(CLI::App& command);
+
+}  // namespace tailpack
