@@ -18,6 +18,13 @@ build: setup $(BUILD)/CMakeCache.txt
 demo: build
 	@scripts/demo.sh $(BUILD)
 
+# The real-mode MS-DOS programs: $(BUILD)/dos/INSTALL.EXE, SFXSTUB.EXE and the
+# DOSBox test helpers.
+.PHONY: dos
+dos: setup
+	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
+	cmake --build $(BUILD)/dos
+
 freestanding-check:
 	@scripts/freestanding_check.sh
 
