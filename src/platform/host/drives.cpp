@@ -1,0 +1,115 @@
+// Drives mapped onto host directories, the way DOSBox mounts them.
+#include "platform/host/drives.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+namespace host {
+namespace {
+
+constexpr int kDriveC = 2;
+
+std::array<std::optional<Drive>, kDriveCount> drives;
+int current_drive = kDriveC;
+
+// The process follows the current directory of the current drive, so that a
+// child started without a directory of its own and the shell after the end
+// find themselves where MS-DOS would leave them.
+void FollowInProcess(int drive) {
+  if (drive != current_drive || !drives[drive]) return;
+  const std::filesystem::path directory =
+      JoinBelow(drives[drive]->root, drives[drive]->current_directory);
+  if (chdir(directory.c_str()) != 0) {
+    // The directory has gone; the drive's record stays as MS-DOS keeps it.
+  }
+}
+
+}  // namespace
+
+Drive* FindDrive(int drive) {
+  if (drive < 0 || drive >= kDriveCount || !drives[drive]) return nullptr;
+  return &*drives[drive];
+}
+
+int CurrentDriveIndex() { return current_drive; }
+
+int DriveIndexOfLetter(char letter) {
+  const int upper = std::toupper(static_cast<unsigned char>(letter));
+  return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
+
+std::filesystem::path JoinBelow(const std::filesystem::path& root,
+                                const std::vector<std::string>& components) {
+  std::filesystem::path path = root;
+  for (const std::string& component : components) path /= component;
+  return path;
+}
+
+std::optional<std::filesystem::path> CurrentHostDirectory() {
+  const Drive* drive = FindDrive(current_drive);
+  if (!drive) return std::nullopt;
+  return JoinBelow(drive->root, drive->current_directory);
+}
+
+void SetDriveDirectory(int drive, std::vector<std::string> components) {
+  if (!FindDrive(drive)) return;
+  drives[drive]->current_directory = std::move(components);
+  FollowInProcess(drive);
+}
+
+void ResetDrives() {
+  for (auto& drive : drives) drive.reset();
+  current_drive = kDriveC;
+}
+
+bool MountDrive(char letter, const std::filesystem::path& root) {
+  const int drive = DriveIndexOfLetter(letter);
+  std::error_code error;
+  if (drive < 0 || !std::filesystem::is_directory(root, error)) return false;
+  std::filesystem::path canonical = std::filesystem::canonical(root, error);
+  if (error) return false;
+  drives[drive] = Drive{std::move(canonical), {}};
+  return true;
+}
+
+void UnmountDrive(char letter) {
+  const int drive = DriveIndexOfLetter(letter);
+  if (drive >= 0) drives[drive].reset();
+}
+
+std::optional<std::filesystem::path> MountRoot(char letter) {
+  const Drive* drive = FindDrive(DriveIndexOfLetter(letter));
+  if (!drive) return std::nullopt;
+  return drive->root;
+}
+
+}  // namespace host
+
+// Like MS-DOS, selecting a drive that does not exist leaves the current one.
+void SelectDrive(uint8_t drive) {
+  if (!host::FindDrive(drive)) return;
+  host::current_drive = drive;
+  host::FollowInProcess(drive);
+}
+
+uint8_t CurrentDrive() { return static_cast<uint8_t>(host::current_drive); }
+
+int32_t DiskFreeBytes(uint8_t drive_number) {
+  // Number 0 asks for the current drive, as MS-DOS has it.
+  const int drive = drive_number == 0 ? host::current_drive : drive_number - 1;
+  const host::Drive* mapped = host::FindDrive(drive);
+  if (!mapped) return -1;
+  struct statvfs stats {};
+  if (statvfs(mapped->root.c_str(), &stats) != 0) return -1;
+  const uint64_t free_bytes = uint64_t{stats.f_bavail} * stats.f_frsize;
+  return static_cast<int32_t>(std::min<uint64_t>(free_bytes, INT32_MAX));
+}

@@ -1,0 +1,171 @@
+// Files opened by the core, by DOS-style handle numbers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+
+#include "platform/host/dos_paths.h"
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+namespace host {
+namespace {
+
+// Handles 0 to 4 belong to the standard devices under MS-DOS; files count on.
+constexpr int kFirstHandle = 5;
+constexpr int kMaxOpenFiles = 32;
+
+std::array<int, kMaxOpenFiles> descriptors = [] {
+  std::array<int, kMaxOpenFiles> all{};
+  all.fill(-1);
+  return all;
+}();
+
+int Descriptor(FileHandle file) {
+  const int slot = file - kFirstHandle;
+  if (slot < 0 || slot >= kMaxOpenFiles) return -1;
+  return descriptors[slot];
+}
+
+bool Register(int descriptor, FileHandle* file) {
+  for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
+    if (descriptors[slot] < 0) {
+      descriptors[slot] = descriptor;
+      *file = static_cast<FileHandle>(slot + kFirstHandle);
+      return true;
+    }
+  }
+  close(descriptor);
+  return false;
+}
+
+// MS-DOS's read-only attribute is the owner's missing write permission. It is
+// tested here, not left to the system, which lets root write anyway.
+bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
+
+bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
+  *done = 0;
+  const int descriptor = Descriptor(file);
+  if (descriptor < 0) return false;
+  ssize_t got;
+  do {
+    got = read(descriptor, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return false;
+  *done = static_cast<uint16_t>(got);
+  return true;
+}
+
+bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
+  *done = 0;
+  const int descriptor = Descriptor(file);
+  if (descriptor < 0) return false;
+  if (count == 0) {
+    // A write of nothing cuts the file at the position, as under MS-DOS.
+    const off_t position = lseek(descriptor, 0, SEEK_CUR);
+    return position >= 0 && ftruncate(descriptor, position) == 0;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (*done < count) {
+    const ssize_t put = write(descriptor, bytes + *done, count - *done);
+    if (put < 0 && errno == EINTR) continue;
+    // A full disk shows as a short count, not as an error.
+    if (put < 0) return errno == ENOSPC;
+    if (put == 0) break;
+    *done = static_cast<uint16_t>(*done + put);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CloseAllFiles() {
+  for (int& descriptor : descriptors) {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+  }
+}
+
+}  // namespace host
+
+bool FileOpenRead(const char* path, FileHandle* file) {
+  const auto resolved = host::ResolveDosPath(path);
+  if (!resolved || !resolved->names_entry) return false;
+  const int descriptor = open(resolved->host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    return false;
+  }
+  return host::Register(descriptor, file);
+}
+
+bool FileCreate(const char* path, FileHandle* file) {
+  const auto resolved = host::ResolveDosPath(path);
+  if (!resolved || !resolved->names_entry) return false;
+  struct stat status {};
+  if (stat(resolved->host.c_str(), &status) == 0 &&
+      (S_ISDIR(status.st_mode) || host::IsReadOnly(status))) {
+    return false;
+  }
+  // Executable where the umask allows, so that a created program can be run.
+  const int descriptor =
+      open(resolved->host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0777);
+  if (descriptor < 0) return false;
+  return host::Register(descriptor, file);
+}
+
+bool FileClose(FileHandle file) {
+  const int descriptor = host::Descriptor(file);
+  if (descriptor < 0) return false;
+  host::descriptors[file - host::kFirstHandle] = -1;
+  return close(descriptor) == 0;
+}
+
+bool FileRead(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
+  return host::ReadBytes(file, buffer, count, done);
+}
+
+bool FileReadBlock(FileHandle file, FarBlock block, uint16_t count, uint16_t* done) {
+  return host::ReadBytes(file, reinterpret_cast<void*>(block.address), count, done);
+}
+
+bool FileWrite(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
+  return host::WriteBytes(file, buffer, count, done);
+}
+
+bool FileWriteBlock(FileHandle file, FarBlock block, uint16_t count, uint16_t* done) {
+  return host::WriteBytes(file, reinterpret_cast<const void*>(block.address), count, done);
+}
+
+bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* position) {
+  const int descriptor = host::Descriptor(file);
+  if (descriptor < 0) return false;
+  int whence;
+  switch (origin) {
+    case kSeekFromStart: whence = SEEK_SET; break;
+    case kSeekFromCurrent: whence = SEEK_CUR; break;
+    case kSeekFromEnd: whence = SEEK_END; break;
+    default: return false;
+  }
+  // The system refuses a position before the start and leaves the old one.
+  const off_t moved = lseek(descriptor, offset, whence);
+  if (moved < 0 || moved > INT32_MAX) return false;
+  *position = static_cast<int32_t>(moved);
+  return true;
+}
+
+bool FileDelete(const char* path) {
+  const auto resolved = host::ResolveDosPath(path);
+  if (!resolved || !resolved->names_entry) return false;
+  struct stat status {};
+  if (stat(resolved->host.c_str(), &status) != 0 || S_ISDIR(status.st_mode) ||
+      host::IsReadOnly(status)) {
+    return false;
+  }
+  return unlink(resolved->host.c_str()) == 0;
+}

@@ -1,0 +1,89 @@
+// The host platform's own interface: what the Linux entry point, the terminal
+// front end and the tests need beyond platform.h.
+#ifndef TAILPACK_PLATFORM_HOST_HOST_H_
+#define TAILPACK_PLATFORM_HOST_HOST_H_
+
+#include <stdint.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// ---- Start-up and reset -------------------------------------------------------
+
+// Mounts the drives (A: the executable's directory, C: the working directory,
+// then TAILPACK_DRIVE_A ... TAILPACK_DRIVE_Z), selects the first drive, and
+// takes the command tail and the own path from the command line. A drive
+// variable that names no directory ends the process with a message and code 1.
+void StartHost(int argc, char** argv);
+
+// Back to the state before start-up: no drives, current drive C, empty command
+// tail and own path, files closed, blocks freed, a blank screen, the cursor at
+// the top left, the process back in its first working directory.
+void ResetHost();
+
+void SetCommandTail(std::string_view tail);
+void SetOwnPath(std::string_view dos_path);
+
+// ---- Drives -------------------------------------------------------------------
+
+// Maps a drive letter (either case) onto a host directory; false when the
+// directory does not exist. The drive's current directory becomes its root.
+bool MountDrive(char letter, const std::filesystem::path& root);
+void UnmountDrive(char letter);
+// The canonical host directory a drive is mapped onto.
+std::optional<std::filesystem::path> MountRoot(char letter);
+// The host path a DOS path stands for, or nothing when its drive is not ready
+// or the path would leave the drive's mount.
+std::optional<std::filesystem::path> HostPath(std::string_view dos_path);
+
+// ---- Files --------------------------------------------------------------------
+
+void CloseAllFiles();
+
+// ---- Screen -------------------------------------------------------------------
+// Columns and rows count from 0, as in platform.h.
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+struct Cell {
+  uint8_t character;
+  uint8_t attribute;
+};
+Cell ScreenCell(int column, int row);
+
+struct CursorPosition {
+  int column;
+  int row;
+};
+CursorPosition ScreenCursor();
+
+// Fills the screen with blanks in light grey on black and homes the cursor.
+void ClearScreenStore();
+
+// ---- Code page 437 ------------------------------------------------------------
+
+// The character a code page 437 byte shows on a PC screen (0 shows as a blank).
+char32_t UnicodeFromCp437(uint8_t code);
+// The code page 437 byte that shows a character, if the code page has one.
+std::optional<uint8_t> Cp437FromUnicode(char32_t character);
+std::string Utf8FromCp437(std::string_view bytes);
+
+// The screen as 25 lines of UTF-8 text, each 80 characters and a line feed.
+std::string ScreenText();
+bool WriteScreenDump(const std::filesystem::path& file);
+
+// ---- Display hooks -------------------------------------------------------------
+// Provided by the front end linked with the host platform (the terminal, or the
+// test platform). A child program gets the real terminal to itself in between.
+
+void SuspendDisplay();
+void ResumeDisplay();
+
+}  // namespace host
+
+#endif  // TAILPACK_PLATFORM_HOST_HOST_H_

@@ -1,0 +1,16 @@
+// The end of the program: the last screen, the terminal given back, the
+// screen dump for process tests, files closed.
+#include <cstdlib>
+
+#include "platform/host/host.h"
+#include "platform/host/terminal/display.h"
+#include "platform/platform.h"
+
+void ExitProgram(uint8_t code) {
+  terminal::StopDisplay();
+  if (const char* dump = std::getenv("TAILPACK_SCREEN_DUMP"); dump && *dump) {
+    host::WriteScreenDump(dump);
+  }
+  host::CloseAllFiles();
+  std::exit(code);
+}
