@@ -10,5 +10,7 @@ namespace tailpack {
 void ConfigurePackCommand(CLI::App& command);
 void ConfigureListCommand(CLI::App& command);
 void ConfigureScreenCommand(CLI::App& command);
+void ConfigureSfxCommand(CLI::App& command);
+void ConfigureProductCommand(CLI::App& command);
 
 }  // namespace tailpack

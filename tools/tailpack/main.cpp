@@ -16,6 +16,8 @@ constexpr CommandEntry kCommands[] = {
     {"pack", "Append members, directory and trailer to an installer stub", tailpack::ConfigurePackCommand},
     {"list", "List the members of an installer", tailpack::ConfigureListCommand},
     {"screen", "Turn a marked-up text into a 4000-byte screen image", tailpack::ConfigureScreenCommand},
+    {"sfx", "Make a self-extracting archive from a directory or a ZIP archive", tailpack::ConfigureSfxCommand},
+    {"product", "Write a product's info member and split its extractor into archive pieces", tailpack::ConfigureProductCommand},
 };
 
 }  // namespace
