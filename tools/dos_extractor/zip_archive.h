@@ -1,0 +1,42 @@
+// The ZIP archive appended to the extractor's own file. The archive may have
+// been appended as it was made, with offsets counted from its own first byte,
+// or adjusted to count from the start of the file: its base is found from the
+// end-of-central-directory record, which follows the central directory.
+#ifndef TAILPACK_TOOLS_DOS_EXTRACTOR_ZIP_ARCHIVE_H_
+#define TAILPACK_TOOLS_DOS_EXTRACTOR_ZIP_ARCHIVE_H_
+
+#include <stdint.h>
+
+#include "platform/platform.h"
+
+struct ZipArchive {
+  FileHandle file;
+  int32_t base;              // file position that the archive's offsets count from
+  int32_t directory_start;   // file position of the first central directory record
+  uint16_t entry_count;
+};
+
+// Entry names longer than this are refused.
+constexpr uint16_t kMaxEntryName = 79;
+
+struct ZipEntry {
+  char name[kMaxEntryName + 1];  // zero-terminated, as stored
+  bool name_too_long;
+  uint16_t flags;
+  uint16_t method;  // 0 stored, 8 deflated
+  uint32_t crc;
+  int32_t compressed_size;
+  int32_t size;
+  int32_t local_header;  // file position
+};
+
+// Finds the archive behind the program in an open file.
+bool FindZipArchive(FileHandle file, ZipArchive* archive);
+
+// Reads the central directory record at *position and moves it to the next one.
+bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry);
+
+// Moves the file to the first byte of the entry's data.
+bool SeekEntryData(const ZipArchive& archive, const ZipEntry& entry);
+
+#endif  // TAILPACK_TOOLS_DOS_EXTRACTOR_ZIP_ARCHIVE_H_
