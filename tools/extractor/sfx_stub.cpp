@@ -40,8 +40,12 @@ std::runtime_error EntryError(archive_entry* entry, const std::string& what) {
 // True when writing the entry would replace what is there: any file, or anything but a
 // directory where the archive has a directory.
 bool InTheWay(archive_entry* entry) {
+  // Without its trailing slash, so that a symbolic link in place of a directory is seen
+  // as the link it is.
+  std::string_view name = archive_entry_pathname(entry);
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(archive_entry_pathname(entry), error);
+  const fs::file_status status = fs::symlink_status(fs::path(name), error);
   if (!fs::exists(status)) return false;
   return archive_entry_filetype(entry) != AE_IFDIR || !fs::is_directory(status);
 }

@@ -51,6 +51,8 @@ Bytes ZipDirectory(const fs::path& directory) {
   for (const fs::directory_entry& item : fs::recursive_directory_iterator(directory))
     paths.push_back(item.path().lexically_relative(directory));
   std::sort(paths.begin(), paths.end());
+  // An archive without entries is no ZIP archive to the extractor's reader.
+  if (paths.empty()) throw std::runtime_error(directory.string() + ": empty directory, nothing to pack");
 
   Bytes zip;
   const std::unique_ptr<archive, ArchiveWriterDeleter> writer(archive_write_new());

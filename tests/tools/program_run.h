@@ -1,0 +1,36 @@
+// Runs a command line through the shell in a directory, as a person at a terminal would,
+// for the tests that drive the tools as programs.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace tailpack {
+
+struct ProgramRun {
+  int exit_code = -1;  // -1 when the program did not end normally
+  std::string output;  // stdout and stderr together
+};
+
+inline ProgramRun RunIn(const std::filesystem::path& directory, const std::string& command_line) {
+  const std::string command = "cd '" + directory.string() + "' && " + command_line + " 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+// The tailpack program and the host extractor stub built beside it.
+inline std::string TailpackProgram() { return "'" TAILPACK_PROGRAM "'"; }
+inline std::filesystem::path SfxStubProgram() {
+  return std::filesystem::path(TAILPACK_PROGRAM).parent_path() / "sfx_stub";
+}
+
+}  // namespace tailpack
