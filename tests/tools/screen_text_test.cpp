@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextError{"snowman", "ab☃", "line 1, column 3: character U+2603 \"☃\" is not in code page 437"},
         TextError{"tab", "a\tb", "column 2: control character U+0009"},
         TextError{"broken_utf8", "a\xC3(", "column 2: the text is not valid UTF-8"},
+        TextError{"overlong_utf8", "\xE0\x80\xAF", "column 1: the text is not valid UTF-8"},
         TextError{"unknown_colour", "{pink}", "unknown colour \"pink\""},
         TextError{"colour_16", "{7,16}", "colour 16 is outside 0 to 15"},
         TextError{"three_colours", "{1,2,3}", "more than two colours"},

@@ -42,8 +42,9 @@ Library ReadLibrary(std::span<const std::uint8_t> file) {
                        " entries would begin before the start of the file");
 
   Library library{.entries = {}, .trailer_offset = *marker};
-  std::span<const std::uint8_t> entry = file.subspan(*marker - directory_size, kEntrySize);
+  const std::uint64_t directory_start = *marker - directory_size;
   for (int number = 1; number <= count; ++number) {
+    const auto entry = file.subspan(directory_start + std::uint64_t(number - 1) * kEntrySize, kEntrySize);
     const int length = entry[0];
     if (length > kNameFieldSize)
       throw LibraryError("entry " + std::to_string(number) + " has a name length of " +
@@ -51,7 +52,6 @@ Library ReadLibrary(std::span<const std::uint8_t> file) {
     library.entries.push_back({std::string(entry.begin() + 1, entry.begin() + 1 + length),
                                static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(13, 4))),
                                static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(17, 4)))});
-    entry = std::span(entry.data() + kEntrySize, kEntrySize);
   }
   return library;
 }

@@ -40,14 +40,19 @@ std::string HexCodePoint(char32_t code_point) {
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& index) {
   const auto lead = static_cast<unsigned char>(text[index++]);
   if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-  if (extra < 0 || lead >= 0xF5) return std::nullopt;
+  int extra = 0;  // continuation bytes that follow the lead byte
+  if (lead >= 0xC2 && lead < 0xE0) extra = 1;
+  else if (lead >= 0xE0 && lead < 0xF0) extra = 2;
+  else if (lead >= 0xF0 && lead < 0xF5) extra = 3;
+  else return std::nullopt;
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};  // below these: overlong forms
+  const char32_t shortest = kShortest[extra];
   char32_t code_point = lead & (0x3F >> extra);
   for (; extra > 0; --extra) {
     if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) return std::nullopt;
     code_point = code_point << 6 | (static_cast<unsigned char>(text[index++]) & 0x3F);
   }
-  if (code_point < 0x80 || (code_point >= 0xD800 && code_point < 0xE000) || code_point > 0x10FFFF)
+  if (code_point < shortest || (code_point >= 0xD800 && code_point < 0xE000) || code_point > 0x10FFFF)
     return std::nullopt;
   return code_point;
 }
