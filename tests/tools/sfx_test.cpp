@@ -98,8 +98,7 @@ std::string ReadText(const fs::path& path) {
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> tree;
   for (const fs::directory_entry& item : fs::recursive_directory_iterator(root))
-    tree[item.path().lexically_relative(root).generic_string()] =
-        item.is_directory() ? "<dir>" : ReadText(item.path());
+    tree[item.path().lexically_relative(root).generic_string()] = item.is_directory() ? "<dir>" : ReadText(item.path());
   return tree;
 }
 
@@ -196,8 +195,7 @@ TEST_F(SfxTest, ExistingFileStopsTheRunWithoutOverwrite) {
   const ProgramRun refused = Extract("game.sfx");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.output.find("README.TXT: already exists"), std::string::npos) << refused.output;
-  EXPECT_EQ(Tree(Path("run")), (std::map<std::string, std::string>{{"README.TXT", "old"}}))
-      << "nothing is written";
+  EXPECT_EQ(Tree(Path("run")), (std::map<std::string, std::string>{{"README.TXT", "old"}})) << "nothing is written";
 
   const ProgramRun overwritten = Extract("game.sfx", "-o");
   EXPECT_EQ(overwritten.exit_code, 0) << overwritten.output;
@@ -267,14 +265,14 @@ TEST_P(RefusedEntries, PackerRefusesTheArchive) {
   EXPECT_FALSE(fs::exists(Path("bad.sfx")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, RefusedEntries,
-    testing::Values(RefusedEntry{"parent", {"../outside/ESCAPE.TXT", ZipItem::kFile, "x"}},
-                    RefusedEntry{"parent_below_a_directory", {"SUB/../../outside/ESCAPE.TXT", ZipItem::kFile, "x"}},
-                    RefusedEntry{"absolute", {"{outside}/ESCAPE.TXT", ZipItem::kFile, "x"}},
-                    RefusedEntry{"symbolic_link", {"LINK", ZipItem::kSymlink, "../outside"}},
-                    RefusedEntry{"device", {"DEV", ZipItem::kDevice, ""}}),
-    [](const testing::TestParamInfo<RefusedEntry>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedEntries,
+                         testing::Values(RefusedEntry{"parent", {"../outside/ESCAPE.TXT", ZipItem::kFile, "x"}},
+                                         RefusedEntry{"parent_below_a_directory",
+                                                      {"SUB/../../outside/ESCAPE.TXT", ZipItem::kFile, "x"}},
+                                         RefusedEntry{"absolute", {"{outside}/ESCAPE.TXT", ZipItem::kFile, "x"}},
+                                         RefusedEntry{"symbolic_link", {"LINK", ZipItem::kSymlink, "../outside"}},
+                                         RefusedEntry{"device", {"DEV", ZipItem::kDevice, ""}}),
+                         [](const testing::TestParamInfo<RefusedEntry>& info) { return std::string(info.param.what); });
 
 TEST_F(SfxTest, PackerRefusesWhatItCannotPack) {
   WriteText("linked/FILE.TXT", "x");

@@ -59,7 +59,8 @@ void CheckEntries(AppendedArchive& appended, bool overwrite) {
     if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
     if (!overwrite && InTheWay(entry)) throw EntryError(entry, "already exists (-o overwrites)");
   }
-  if (status != ARCHIVE_EOF) throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
+  if (status != ARCHIVE_EOF)
+    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
 }
 
 void ExtractEntries(AppendedArchive& appended, bool overwrite) {
@@ -67,15 +68,15 @@ void ExtractEntries(AppendedArchive& appended, bool overwrite) {
   const std::unique_ptr<archive, ArchiveWriterDeleter> writer(archive_write_disk_new());
   // libarchive's own guards back up the first pass and also keep existing symbolic links in
   // the current directory from leading elsewhere.
-  archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                   ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS |
-                                                   (overwrite ? 0 : ARCHIVE_EXTRACT_NO_OVERWRITE));
+  archive_write_disk_set_options(
+      writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                        ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS | (overwrite ? 0 : ARCHIVE_EXTRACT_NO_OVERWRITE));
   archive_entry* entry = nullptr;
   int status;
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
     if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
-    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN) throw EntryError(entry, archive_error_string(writer.get()));
+    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+      throw EntryError(entry, archive_error_string(writer.get()));
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
@@ -83,9 +84,11 @@ void ExtractEntries(AppendedArchive& appended, bool overwrite) {
       if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
         throw EntryError(entry, archive_error_string(writer.get()));
     if (status != ARCHIVE_EOF) throw EntryError(entry, archive_error_string(reader.get()));
-    if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) throw EntryError(entry, archive_error_string(writer.get()));
+    if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
+      throw EntryError(entry, archive_error_string(writer.get()));
   }
-  if (status != ARCHIVE_EOF) throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
+  if (status != ARCHIVE_EOF)
+    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
   if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(writer.get()));
 }
 

@@ -60,7 +60,8 @@ void CheckTextField(const TextField& field) {
                              std::to_string(field.value.size()) + " characters; the installer keeps " +
                              std::to_string(field.capacity));
   if (!std::all_of(field.value.begin(), field.value.end(), [](char c) { return c >= ' ' && c <= '~'; }))
-    throw std::runtime_error(std::string(field.name) + " \"" + field.value + "\" holds a character other than printable ASCII");
+    throw std::runtime_error(std::string(field.name) + " \"" + field.value +
+                             "\" holds a character other than printable ASCII");
 }
 
 std::string PieceName(const std::string& base, std::uint64_t number, bool last) {
@@ -106,8 +107,8 @@ void MakeProduct(const ProductOptions& options) {
                              std::to_string(kMaxPieces) + " pieces");
 
   const std::string info = "TDS\r\n" + options.title + "\r\n" + options.version + "\r\n" +
-                           std::to_string(options.bytes) + "\r\n" + options.directory + "\r\n" + options.run +
-                           "\r\n" + options.document + "\r\n0\r\n0\r\n";
+                           std::to_string(options.bytes) + "\r\n" + options.directory + "\r\n" + options.run + "\r\n" +
+                           options.document + "\r\n0\r\n0\r\n";
   fs::create_directories(options.out_dir);
   const fs::path info_path = options.out_dir / (options.base + ".X00");
   WriteFileBytes(info_path, Bytes(info.begin(), info.end()));
@@ -127,8 +128,7 @@ void ConfigureProductCommand(CLI::App& command) {
   auto options = std::make_shared<ProductOptions>();
   command.add_option("--base", options->base, "Base name of the product's members (BASE.X00, BASE.X01, ...)")
       ->required();
-  command.add_option("--extractor", options->extractor, "Extractor program to split into archive pieces")
-      ->required();
+  command.add_option("--extractor", options->extractor, "Extractor program to split into archive pieces")->required();
   command.add_option("--title", options->title, "Title shown in the menu (at most 40 characters)");
   command.add_option("--version", options->version, "Version text (not shown)");
   command.add_option("--bytes", options->bytes, "Free bytes the product needs on the target drive; 0: no check")

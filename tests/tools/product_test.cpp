@@ -1,0 +1,185 @@
+// `tailpack product`: the info member and the archive pieces it writes, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProductTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("product_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    directory_ = fs::path(testing::TempDir()) / name;
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path Path(const std::string& name) const { return directory_ / name; }
+
+  // An extractor whose bytes differ from piece to piece: 0, 1, ..., 250, 0, 1, ...
+  std::string WriteExtractor(std::size_t size) const {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i % 251);
+    std::ofstream(Path("sfx.exe"), std::ios::binary) << data;
+    return data;
+  }
+
+  ProgramRun Tailpack(const std::string& arguments) const {
+    return RunIn(directory_, TailpackProgram() + " " + arguments);
+  }
+
+  // The files in "out" by name, with their contents.
+  std::map<std::string, std::string> Written() const {
+    std::map<std::string, std::string> files;
+    if (fs::exists(Path("out")))
+      for (const fs::directory_entry& item : fs::directory_iterator(Path("out")))
+        files[item.path().filename().string()] = ReadText(item.path());
+    return files;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ProductTest, InfoMemberHoldsNineLinesWithFieldsAtFullCapacity) {
+  WriteExtractor(10);
+  const ProgramRun run = Tailpack(
+      "product --base STAR_1 --extractor sfx.exe --out-dir out"
+      " --title 'Star Fighter: The Forty Character Title!' --version 'Version 1.2'"
+      " --bytes 1234567 --directory 'GAMES\\STARFIGHT.ER1' --run 'STARFGHT.EXE' --document 'MANUAL.DOC'");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  EXPECT_EQ(Written()["STAR_1.X00"],
+            "TDS\r\n"
+            "Star Fighter: The Forty Character Title!\r\n"
+            "Version 1.2\r\n"
+            "1234567\r\n"
+            "GAMES\\STARFIGHT.ER1\r\n"
+            "STARFGHT.EXE\r\n"
+            "MANUAL.DOC\r\n"
+            "0\r\n"
+            "0\r\n");
+}
+
+TEST_F(ProductTest, FieldsNotGivenLeaveTheirLinesEmpty) {
+  WriteExtractor(10);
+  const ProgramRun run = Tailpack("product --base GAME --extractor sfx.exe --out-dir out");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(Written()["GAME.X00"], "TDS\r\n\r\n\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\n");
+}
+
+struct PieceCase {
+  const char* what;
+  std::size_t extractor_size;
+  const char* piece_size;  // the option's text; empty: not given
+  std::vector<std::pair<std::string, std::size_t>> pieces;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.what; }
+
+class ProductPieces : public ProductTest, public testing::WithParamInterface<PieceCase> {};
+
+TEST_P(ProductPieces, JoinToTheExtractor) {
+  const PieceCase& c = GetParam();
+  const std::string extractor = WriteExtractor(c.extractor_size);
+  const std::string option = *c.piece_size ? std::string(" --piece-size ") + c.piece_size : "";
+  const ProgramRun run = Tailpack("product --base GAME --extractor sfx.exe --out-dir out" + option);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+
+  std::map<std::string, std::string> written = Written();
+  EXPECT_EQ(written.erase("GAME.X00"), 1u);
+  std::vector<std::pair<std::string, std::size_t>> pieces;
+  std::string joined;
+  for (const auto& [name, data] : written) pieces.emplace_back(name, data.size());
+  // Piece order is the number in the extension, whatever the X or Z before it.
+  std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first.back() < b.first.back(); });
+  for (const auto& piece : pieces) joined += written[piece.first];
+  EXPECT_EQ(pieces, c.pieces);
+  EXPECT_TRUE(joined == extractor) << "the pieces in order are the extractor";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ProductPieces,
+    testing::Values(
+        PieceCase{"one_piece_by_default", 10, "", {{"GAME.Z01", 10}}},
+        PieceCase{"piece_size_above_the_extractor", 10, "100", {{"GAME.Z01", 10}}},
+        PieceCase{"exactly_one_piece", 10, "10", {{"GAME.Z01", 10}}},
+        PieceCase{"short_last_piece", 10, "3", {{"GAME.X01", 3}, {"GAME.X02", 3}, {"GAME.X03", 3}, {"GAME.Z04", 1}}},
+        PieceCase{"exactly_divisible", 9, "3", {{"GAME.X01", 3}, {"GAME.X02", 3}, {"GAME.Z03", 3}}},
+        PieceCase{"nine_pieces",
+                  9,
+                  "1",
+                  {{"GAME.X01", 1},
+                   {"GAME.X02", 1},
+                   {"GAME.X03", 1},
+                   {"GAME.X04", 1},
+                   {"GAME.X05", 1},
+                   {"GAME.X06", 1},
+                   {"GAME.X07", 1},
+                   {"GAME.X08", 1},
+                   {"GAME.Z09", 1}}},
+        PieceCase{"size_with_unit", 3000, "1K", {{"GAME.X01", 1024}, {"GAME.X02", 1024}, {"GAME.Z03", 952}}}),
+    [](const testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.what); });
+
+struct ProductRefusal {
+  const char* what;
+  std::string arguments;  // after "product --out-dir out"
+  int exit_code;
+  const char* message;
+};
+
+void PrintTo(const ProductRefusal& c, std::ostream* os) { *os << c.what; }
+
+class ProductRefusals : public ProductTest, public testing::WithParamInterface<ProductRefusal> {};
+
+TEST_P(ProductRefusals, WriteNothing) {
+  const ProductRefusal& c = GetParam();
+  WriteExtractor(10);
+  std::ofstream(Path("empty.exe"));
+
+  const ProgramRun run = Tailpack("product --out-dir out " + c.arguments);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+  EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  EXPECT_TRUE(Written().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ProductRefusals,
+    testing::Values(
+        ProductRefusal{"title_of_41", "--extractor sfx.exe --base GAME --title " + std::string(41, 'T'), 1,
+                       "the installer keeps 40"},
+        ProductRefusal{"directory_of_21", "--extractor sfx.exe --base GAME --directory " + std::string(21, 'D'), 1,
+                       "the installer keeps 20"},
+        ProductRefusal{"run_command_of_13", "--extractor sfx.exe --base GAME --run GAMEPLAY.EXE1", 1,
+                       "the installer keeps 12"},
+        ProductRefusal{"title_not_ascii", "--extractor sfx.exe --base GAME --title 'Caf\xC3\xA9'", 1,
+                       "other than printable ASCII"},
+        ProductRefusal{"base_lower_case", "--extractor sfx.exe --base Game", 1, "cannot name members"},
+        ProductRefusal{"base_of_9", "--extractor sfx.exe --base GAMEPLAY1", 1, "cannot name members"},
+        ProductRefusal{"base_with_point", "--extractor sfx.exe --base GAME.1", 1, "cannot name members"},
+        ProductRefusal{"ten_pieces", "--extractor sfx.exe --base GAME --piece-size 1", 1,
+                       "makes 10 pieces of 1 bytes; a product has at most 9"},
+        ProductRefusal{"empty_extractor", "--base GAME --extractor empty.exe", 1, "empty.exe is empty"},
+        ProductRefusal{"missing_extractor", "--base GAME --extractor none.exe", 1, "none.exe is not a regular file"},
+        ProductRefusal{"negative_bytes", "--extractor sfx.exe --base GAME --bytes -1", 2, "--bytes"},
+        ProductRefusal{"piece_size_0", "--extractor sfx.exe --base GAME --piece-size 0", 2, "--piece-size"}),
+    [](const testing::TestParamInfo<ProductRefusal>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace tailpack
