@@ -4,7 +4,9 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <array>
 #include <clocale>
@@ -35,30 +37,30 @@ void UseUtf8() {
 }
 
 void ChoosePalette() {
-  if (!has_colors() || start_color() == ERR) {
-    palette = Palette::kMonochrome;
-    return;
-  }
-  if (COLORS >= 16 && COLOR_PAIRS > 8 * 16) {
+  palette = Palette::kMonochrome;
+  if (!has_colors() || start_color() == ERR) return;
+  // Pair 0 is black on black, so that every pair is bg * count + fg.
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  if (COLORS >= 16 && COLOR_PAIRS >= 8 * 16) {
     palette = Palette::kSixteenColours;
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < 16; ++foreground) {
+        if (background == 0 && foreground == 0) continue;
         const short colour = static_cast<short>(kCursesColour[foreground & 7] +
                                                 (foreground & 8 ? 8 : 0));
-        init_pair(static_cast<short>(1 + background * 16 + foreground), colour,
+        init_pair(static_cast<short>(background * 16 + foreground), colour,
                   kCursesColour[background]);
       }
     }
-  } else if (COLOR_PAIRS > 8 * 8) {
+  } else if (COLOR_PAIRS >= 8 * 8) {
     palette = Palette::kEightColoursBold;
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < 8; ++foreground) {
-        init_pair(static_cast<short>(1 + background * 8 + foreground),
-                  kCursesColour[foreground], kCursesColour[background]);
+        if (background == 0 && foreground == 0) continue;
+        init_pair(static_cast<short>(background * 8 + foreground), kCursesColour[foreground],
+                  kCursesColour[background]);
       }
     }
-  } else {
-    palette = Palette::kMonochrome;
   }
 }
 
@@ -69,10 +71,10 @@ void Style(uint8_t attribute, attr_t* attributes, short* pair) {
   *pair = 0;
   switch (palette) {
     case Palette::kSixteenColours:
-      *pair = static_cast<short>(1 + background * 16 + foreground);
+      *pair = static_cast<short>(background * 16 + foreground);
       break;
     case Palette::kEightColoursBold:
-      *pair = static_cast<short>(1 + background * 8 + (foreground & 7));
+      *pair = static_cast<short>(background * 8 + (foreground & 7));
       if (foreground & 8) *attributes |= A_BOLD;
       break;
     case Palette::kMonochrome:
@@ -82,41 +84,55 @@ void Style(uint8_t attribute, attr_t* attributes, short* pair) {
   }
 }
 
-// Moves the terminal's own cursor once curses has let go of it.
-void PlaceTerminalCursor() {
-  const host::CursorPosition cursor = host::ScreenCursor();
-  if (cursor_address && cursor.row < host::kScreenRows && cursor.column < host::kScreenColumns) {
-    putp(tiparm(cursor_address, cursor.row, cursor.column));
-  }
+// Gives the terminal back as the shell had it, without endwin: endwin and
+// the refresh after it would switch to the alternate screen and back. The
+// text stays, the cursor stands at the screen's cursor, and the colours are
+// the terminal's own again.
+void ReleaseTerminal() {
+  if (exit_attribute_mode) putp(exit_attribute_mode);
+  if (orig_pair) putp(orig_pair);
   std::fflush(stdout);
+  curs_set(1);
+  def_prog_mode();
+  reset_shell_mode();
+}
+
+// Takes the terminal back from the shell or a child. Curses still believes in
+// the colours it set last, so they are set afresh before everything is drawn
+// again.
+void TakeTerminal() {
+  reset_prog_mode();
+  vidattr(A_BOLD);
+  vidattr(A_NORMAL);
+  std::fflush(stdout);
+  clearok(curscr, TRUE);
 }
 
 }  // namespace
 
 bool StartDisplay() {
+  // Measured before curses starts, which switches screens at once.
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      (size.ws_row < host::kScreenRows || size.ws_col < host::kScreenColumns)) {
+    std::fprintf(stderr,
+                 "INSTALL needs a terminal of at least %d columns and %d rows; this one has "
+                 "%d columns and %d rows.\n",
+                 host::kScreenColumns, host::kScreenRows, size.ws_col, size.ws_row);
+    std::exit(1);
+  }
+
   UseUtf8();
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) return false;
   // Stay on the terminal's normal screen, as a PC has only one: a child's
   // output then runs on below the installer's text, and the last screen stays
-  // when the installer has ended.
+  // when the installer has ended. Curses has switched to the alternate screen
+  // by its first refresh; switch back right after it.
+  wrefresh(stdscr);
   if (exit_ca_mode) putp(exit_ca_mode);
-  enter_ca_mode = nullptr;
-  exit_ca_mode = nullptr;
+  std::fflush(stdout);
   clearok(curscr, TRUE);
-
-  int height, width;
-  getmaxyx(stdscr, height, width);
-  if (height < host::kScreenRows || width < host::kScreenColumns) {
-    endwin();
-    delscreen(screen);
-    screen = nullptr;
-    std::fprintf(stderr,
-                 "INSTALL needs a terminal of at least %d columns and %d rows; this one has "
-                 "%d columns and %d rows.\n",
-                 host::kScreenColumns, host::kScreenRows, width, height);
-    std::exit(1);
-  }
 
   raw();
   noecho();
@@ -157,9 +173,8 @@ void StopDisplay() {
   if (!screen) return;
   if (!suspended) {
     RenderScreen();
-    endwin();
+    ReleaseTerminal();
   }
-  PlaceTerminalCursor();
   screen = nullptr;
   suspended = false;
 }
@@ -171,16 +186,14 @@ namespace host {
 void SuspendDisplay() {
   if (!terminal::screen || terminal::suspended) return;
   terminal::RenderScreen();
-  endwin();
-  terminal::PlaceTerminalCursor();
+  terminal::ReleaseTerminal();
   terminal::suspended = true;
 }
 
 void ResumeDisplay() {
   if (!terminal::screen || !terminal::suspended) return;
   terminal::suspended = false;
-  // The child has written over the terminal: draw every cell again.
-  clearok(curscr, TRUE);
+  terminal::TakeTerminal();
   terminal::RenderScreen();
 }
 
