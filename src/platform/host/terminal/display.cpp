@@ -125,6 +125,13 @@ bool StartDisplay() {
   UseUtf8();
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) return false;
+  // A terminal that cannot place its cursor cannot show a screen.
+  if (!cursor_address) {
+    reset_shell_mode();
+    delscreen(screen);
+    screen = nullptr;
+    return false;
+  }
   // Stay on the terminal's normal screen, as a PC has only one: a child's
   // output then runs on below the installer's text, and the last screen stays
   // when the installer has ended. Curses has switched to the alternate screen
