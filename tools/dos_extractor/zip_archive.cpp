@@ -8,9 +8,10 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint16_t kEndRecordSize = 22;
 constexpr uint16_t kDirectoryRecordSize = 46;
 constexpr uint16_t kLocalHeaderSize = 30;
-// The end record is looked for in the file's last bytes: archive comments
-// longer than that are not supported.
-constexpr uint16_t kEndSearchBytes = 1024;
+// The end record lies within the file's last 64 KB: behind it come at most
+// the archive comment and whatever padding a packer appended.
+constexpr int32_t kEndSearchBytes = 65536 + kEndRecordSize;
+constexpr uint16_t kChunkBytes = 1024;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Long(const uint8_t* p) { return Word(p) | static_cast<uint32_t>(Word(p + 2)) << 16; }
@@ -25,28 +26,36 @@ bool ReadAt(FileHandle file, int32_t position, uint8_t* buffer, uint16_t count) 
 }  // namespace
 
 bool FindZipArchive(FileHandle file, ZipArchive* archive) {
-  static uint8_t tail[kEndSearchBytes];
+  static uint8_t chunk[kChunkBytes + 3];
   int32_t size;
   if (!FileSeek(file, 0, kSeekFromEnd, &size) || size < kEndRecordSize) return false;
-  uint16_t count = size < kEndSearchBytes ? static_cast<uint16_t>(size) : kEndSearchBytes;
-  int32_t tail_start = size - count;
-  if (!ReadAt(file, tail_start, tail, count)) return false;
-  for (int32_t i = count - kEndRecordSize; i >= 0; --i) {
-    const uint8_t* record = tail + i;
-    if (Long(record) != kEndSignature) continue;
-    int32_t end_position = tail_start + i;
-    int32_t directory_size = static_cast<int32_t>(Long(record + 12));
-    int32_t directory_offset = static_cast<int32_t>(Long(record + 16));
-    int32_t directory_start = end_position - directory_size;
-    int32_t base = directory_start - directory_offset;
-    if (Word(record + 4) != 0 || Word(record + 6) != 0 || directory_size < 0 || base < 0 ||
-        directory_offset < 0)
-      return false;  // a multi-disk archive, or a record that points outside the file
-    archive->file = file;
-    archive->base = base;
-    archive->directory_start = directory_start;
-    archive->entry_count = Word(record + 10);
-    return true;
+  int32_t lowest = size > kEndSearchBytes ? size - kEndSearchBytes : 0;
+  // Backwards in chunks; each chunk also reads the first three bytes of the
+  // one after it, so that no signature is cut in two.
+  for (int32_t end = size - kEndRecordSize + 4; end > lowest;) {
+    int32_t start = end - kChunkBytes > lowest ? end - kChunkBytes : lowest;
+    uint16_t count = static_cast<uint16_t>((end + 3 < size ? end + 3 : size) - start);
+    if (!ReadAt(file, start, chunk, count)) return false;
+    for (int32_t i = end - start - 1; i >= 0; --i) {
+      if (i + 4 > count || Long(chunk + i) != kEndSignature) continue;
+      uint8_t record[kEndRecordSize];
+      int32_t end_position = start + i;
+      if (end_position + kEndRecordSize > size || !ReadAt(file, end_position, record, kEndRecordSize))
+        continue;
+      int32_t directory_size = static_cast<int32_t>(Long(record + 12));
+      int32_t directory_offset = static_cast<int32_t>(Long(record + 16));
+      int32_t directory_start = end_position - directory_size;
+      int32_t base = directory_start - directory_offset;
+      if (Word(record + 4) != 0 || Word(record + 6) != 0 || directory_size < 0 || base < 0 ||
+          directory_offset < 0)
+        return false;  // a multi-disk archive, or a record that points outside the file
+      archive->file = file;
+      archive->base = base;
+      archive->directory_start = directory_start;
+      archive->entry_count = Word(record + 10);
+      return true;
+    }
+    end = start;
   }
   return false;
 }

@@ -1,0 +1,117 @@
+#include "dosbox_test.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace dos_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fast and silent: no window, no sound, as many cycles as the host gives.
+constexpr const char* kConfiguration =
+    "[sdl]\noutput=surface\n"
+    "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+    "[cpu]\ncore=normal\ncycles=max\n"
+    "[mixer]\nnosound=true\n"
+    "[speaker]\npcspeaker=false\n"
+    "[dos]\nxms=true\nems=true\numb=true\n";
+
+constexpr int kTimeoutSeconds = 120;
+
+std::string WithDosLineEnds(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+}  // namespace
+
+fs::path DosProgram(std::string_view name) { return fs::path(DOS_PROGRAMS_DIR) / name; }
+
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void WriteHostFile(const fs::path& path, std::string_view content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                     << " were expected, first difference at byte " << at;
+}
+
+std::string RecordExitCode(std::string_view command, std::string_view code_file) {
+  // "if errorlevel N" holds for every code of N and above, so the ladder
+  // tests from the top down. Labels are made unique by the file's name.
+  std::string label;
+  for (char c : code_file)
+    if (std::isalnum(static_cast<unsigned char>(c))) label += c;
+  std::string batch = std::string(command) + "\n";
+  for (int code = 255; code >= 0; --code)
+    batch += "if errorlevel " + std::to_string(code) + " goto " + label + "_" + std::to_string(code) + "\n";
+  for (int code = 255; code >= 0; --code) {
+    batch += ":" + label + "_" + std::to_string(code) + "\n";
+    batch += "echo " + std::to_string(code) + " >" + std::string(code_file) + "\n";
+    batch += "goto " + label + "_end\n";
+  }
+  return batch + ":" + label + "_end\n";
+}
+
+DosBoxDrive::DosBoxDrive(const std::string& name)
+    : root_(fs::path(testing::TempDir()) / ("dosbox_" + name + "_" + std::to_string(getpid()))),
+      drive_(root_ / "C") {
+  fs::remove_all(root_);
+  fs::create_directories(drive_);
+  WriteHostFile(root_ / "dosbox.conf", kConfiguration);
+}
+
+DosBoxDrive::~DosBoxDrive() {
+  if (!testing::Test::HasFailure()) fs::remove_all(root_);
+}
+
+bool DosBoxDrive::Run(std::string_view batch, int free_megabytes) const {
+  WriteHostFile(drive_ / "RUN.BAT", WithDosLineEnds(batch));
+  std::string mount = "mount c " + drive_.string();
+  if (free_megabytes != 0) mount += " -freesize " + std::to_string(free_megabytes);
+  const std::string command = "cd '" + root_.string() +
+                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
+                              std::to_string(kTimeoutSeconds) + " dosbox -conf dosbox.conf -c '" + mount +
+                              "' -c c: -c 'call RUN.BAT' -c exit >dosbox.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+int DosBoxDrive::ExitCode(std::string_view code_file) const {
+  const fs::path path = Path(code_file);
+  if (!fs::exists(path)) return -1;
+  return std::atoi(ReadHostFile(path).c_str());
+}
+
+bool DosBoxInstalled() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
+void DosBoxTest::SetUp() {
+  if (!DosBoxInstalled()) GTEST_SKIP() << kNoDosBox;
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  drive_ = std::make_unique<DosBoxDrive>(name);
+}
+
+}  // namespace dos_test
