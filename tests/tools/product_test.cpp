@@ -137,6 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"size_with_unit", 3000, "1K", {{"GAME.X01", 1024}, {"GAME.X02", 1024}, {"GAME.Z03", 952}}}),
     [](const testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.what); });
 
+// The whole way of a product: folder, self-extracting archive, info member and three pieces,
+// installer, and the installer's test mode joining and running the pieces.
+TEST_F(ProductTest, InstallerJoinsThePiecesAndTheExtractorWritesTheFolder) {
+  fs::create_directories(Path("src/DATA"));
+  std::ofstream(Path("src/GAME.EXE"), std::ios::binary) << std::string(20000, 'G');
+  std::ofstream(Path("src/DATA/LEVEL1.DAT"), std::ios::binary) << "level one";
+  std::ofstream(Path("INSTALL.BIN"), std::ios::binary) << std::string(4000, '\0');
+  fs::create_directories(Path("drive_c"));
+  ASSERT_EQ(Tailpack("sfx -o game.sfx src").exit_code, 0);
+  const auto sfx_size = fs::file_size(Path("game.sfx"));
+  const std::string piece_size = std::to_string(sfx_size / 3 + 1);
+  ASSERT_EQ(Tailpack("product --base GAME --title Game --directory GAME --run GAME.EXE --extractor game.sfx"
+                     " --out-dir out --piece-size " +
+                     piece_size)
+                .exit_code,
+            0);
+  ASSERT_EQ(Tailpack("pack -s '" INSTALL_PROGRAM "' -o drive_c/INSTALL INSTALL.BIN out/GAME.X00 out/GAME.X01"
+                     " out/GAME.X02 out/GAME.Z03")
+                .exit_code,
+            0);
+
+  const ProgramRun run =
+      RunIn(Path("drive_c"), "TAILPACK_DRIVE_C=\"$PWD\" ./INSTALL /T 1 C 'GAME\\' 'C:\\' </dev/null >/dev/null");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), std::string(20000, 'G'));
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
+  EXPECT_EQ(fs::file_size(Path("drive_c/GAME/sfx.exe")), sfx_size) << "test mode keeps the joined extractor";
+}
+
 struct ProductRefusal {
   const char* what;
   std::string arguments;  // after "product --out-dir out"
