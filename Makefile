@@ -25,6 +25,12 @@ dos: setup
 	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
 	cmake --build $(BUILD)/dos
 
+# Benchmarks, not part of the tests: the host installer joining a 1 GiB product
+# against cat, and its peak memory.
+.PHONY: bench
+bench: build
+	@bench/join.sh $(BUILD)
+
 freestanding-check:
 	@scripts/freestanding_check.sh
 

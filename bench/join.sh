@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The host installer joining a product's archive pieces, against cat joining the same
+# pieces on the same disk, and the installer's peak memory for a small and a large product
+# (it copies through one fixed buffer, so the peak must not grow with the product).
+#
+# Usage: bench/join.sh BUILD_DIR   (needs BUILD_DIR/INSTALL, tailpack, bench/bench_measure)
+# BENCH_DIR picks the disk (default: BUILD_DIR). The 1 GiB run needs about 4 GiB there for
+# a moment; everything is removed at the end.
+set -euo pipefail
+
+build=$(cd "${1:?usage: bench/join.sh BUILD_DIR}" && pwd)
+measure=$build/bench/bench_measure
+for program in "$build/INSTALL" "$build/tailpack" "$measure"; do
+  [ -x "$program" ] || { echo "join: $program is missing; build first" >&2; exit 1; }
+done
+work=$(mktemp -d "${BENCH_DIR:-$build}/bench-join.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+readonly pieces=4 repeats=3
+head -c 4000 /dev/zero > "$work/INSTALL.BIN"
+
+# An installer holding one product of $1 bytes in $pieces pieces. The extractor is a
+# script that ends before the filler behind it is read.
+make_installer() {
+  local size=$1 dir=$work/$1
+  mkdir -p "$dir/parts" "$dir/drive"
+  { printf '#!/bin/sh\nexit 0\n'; head -c "$((size - 17))" /dev/zero; } > "$dir/extractor"
+  "$build/tailpack" product --base GAME --title Benchmark --extractor "$dir/extractor" \
+    --piece-size "$(((size + pieces - 1) / pieces))" --out-dir "$dir/parts" >/dev/null
+  rm "$dir/extractor"
+  "$build/tailpack" pack -s "$build/INSTALL" -o "$dir/drive/INSTALL" "$work/INSTALL.BIN" \
+    "$dir/parts/GAME.X00" "$dir"/parts/GAME.X0[1-9] "$dir"/parts/GAME.Z0[1-9] >/dev/null
+}
+
+# Runs the installer in test mode on the product of $1 bytes; prints "seconds peak_KiB".
+run_installer() {
+  local dir=$work/$1 result
+  rm -rf "$dir/drive/GAME"
+  sync
+  result=$(cd "$dir/drive" && TAILPACK_DRIVE_C=$PWD "$measure" ./INSTALL /T 1 C GAME 'C:\' </dev/null)
+  [ "${result##* }" = 0 ] || { echo "join: the installer failed on the $1-byte product" >&2; exit 1; }
+  [ "$(stat -c %s "$dir/drive/GAME/sfx.exe")" = "$1" ] || { echo "join: sfx.exe has the wrong size" >&2; exit 1; }
+  echo "${result% *}"
+}
+
+# cat joining the same pieces into one file beside them; prints seconds.
+run_cat() {
+  local dir=$work/$1 result
+  rm -f "$dir/joined"
+  sync
+  result=$("$measure" sh -c 'cat "$@" > "$0"' "$dir/joined" \
+    "$dir"/parts/GAME.X0[1-9] "$dir"/parts/GAME.Z0[1-9])
+  echo "${result%% *}"
+}
+
+best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+small=$((10 * 1024 * 1024)) large=$((1024 * 1024 * 1024))
+make_installer "$small"
+small_result=$(run_installer "$small")
+small_peak=${small_result#* }
+
+make_installer "$large"
+installer_times=() cat_times=() large_peak=0
+for _ in $(seq "$repeats"); do  # alternating, so that neither gains from the other's cache
+  cat_times+=("$(run_cat "$large")")
+  rm -f "$work/$large/joined"
+  result=$(run_installer "$large")
+  installer_times+=("${result% *}")
+  peak=${result#* }
+  ((peak > large_peak)) && large_peak=$peak
+  rm -rf "$work/$large/drive/GAME"
+done
+installer_best=$(best "${installer_times[@]}")
+cat_best=$(best "${cat_times[@]}")
+
+echo "Joining a 1 GiB product of $pieces pieces (best of $repeats):"
+printf '  installer /T:  %7.3f s\n' "$installer_best"
+printf '  cat:           %7.3f s\n' "$cat_best"
+awk -v a="$installer_best" -v b="$cat_best" 'BEGIN { printf "  installer/cat: %7.2f\n", a / b }'
+echo "Installer peak memory (max RSS):"
+printf '  10 MiB product: %6d KiB\n' "$small_peak"
+printf '  1 GiB product:  %6d KiB\n' "$large_peak"
+# Allocator and page-table noise stays well below 1 MiB; a copy that held the product would not.
+if ((large_peak - small_peak > 1024)); then
+  echo "join: the installer's peak memory grows with the product" >&2
+  exit 1
+fi
