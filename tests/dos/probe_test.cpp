@@ -148,6 +148,11 @@ TEST_F(ProbeInDosBox, InterruptVectorsAreRestoredAtEveryExit) {
   EXPECT_EQ(HostFile("V3.TXT"), before) << "after a division error";
 }
 
+TEST_F(ProbeInDosBox, CriticalErrorsFailAndCtrlCIsABreak) {
+  // 3: "fail", so that the service returns an error instead of asking.
+  ExpectValues({{"critical_error_answer", "3"}, {"ctrl_c_code", "1"}});
+}
+
 TEST_F(ProbeInDosBox, WaitTakesItsTimeWithTheSpeakerOn) {
   // 550 ms are ten ticks of the 18.2 Hz BIOS clock, give or take the phase.
   const int ticks = std::stoi(Value("ticks_for_550ms"));

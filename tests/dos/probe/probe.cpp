@@ -4,6 +4,7 @@
 //   PROBE CHECKS     runs every check, writes PROBE.LOG, SCREEN.BIN, COPY.BIN
 //   PROBE EXIT n     ends with exit code n (a child for the checks)
 //   PROBE DIVIDE     divides by zero
+//   PROBE CTRLC      raises INT 23h (Ctrl-C), ends with BreakRequested()
 //   PROBE VECTORS f  writes the system's interrupt vectors to the file f
 //   PROBE -o         stands in for an extractor: writes CHILD.TXT, exit code 0
 #include <stdint.h>
@@ -187,6 +188,15 @@ void CheckChildren() {
   ReportNumber("divide_code", ChildReturnCode());
 }
 
+// The handlers that the start-up installs, raised by hand.
+void CheckHandlers() {
+  uint16_t ax = 0x0000;  // a critical error's AH: a read error on a disk
+  asm volatile("int $0x24" : "+a"(ax) : : "memory", "cc");
+  ReportNumber("critical_error_answer", ax & 0xFF);
+  RunProgram("PROBE.EXE", "CTRLC", 5);
+  ReportNumber("ctrl_c_code", ChildReturnCode());
+}
+
 void CheckTiming() {
   uint32_t start = BiosTicks();
   ToneStart(440);
@@ -227,6 +237,7 @@ void RunChecks(const Words& words) {
   CheckMemory();
   CheckScreen();
   CheckChildren();
+  CheckHandlers();
   CheckTiming();
   CheckKeyboard();
   FileClose(log_file);
@@ -274,6 +285,10 @@ volatile int32_t divisor_zero;
   if (TextEqual(command, TextOf("CHECKS"))) RunChecks(words);
   if (TextEqual(command, TextOf("EXIT")) && words.count > 1) ExitProgram(ToNumber(words.word[1]));
   if (TextEqual(command, TextOf("DIVIDE"))) ExitProgram(static_cast<uint8_t>(100 / divisor_zero));
+  if (TextEqual(command, TextOf("CTRLC"))) {
+    asm volatile("int $0x23" : : : "memory");
+    ExitProgram(BreakRequested());
+  }
   if (TextEqual(command, TextOf("VECTORS")) && words.count > 1) WriteSystemVectors(words.word[1]);
   if (TextEqual(command, TextOf("-o"))) ActAsExtractor(words);
   ExitProgram(3);
