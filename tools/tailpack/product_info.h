@@ -1,0 +1,53 @@
+// A product as the installer's catalogue sees it: the info member BASE.X00 (nine text
+// lines) and the archive pieces BASE.X01, BASE.X02, ..., the last one named BASE.Z0n.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tailpack {
+
+// The installer finds archive pieces by their number in a four-character extension.
+inline constexpr std::uint64_t kMaxPieces = 9;
+inline constexpr std::size_t kMaxBaseName = 8;  // BASE.X01 must fit a 12-character member name
+
+struct ProductInfo {
+  std::string base;
+  std::string title;
+  std::string version;
+  std::int32_t bytes = 0;  // free space needed on the target drive; 0: no check
+  std::string directory;
+  std::string run;
+  std::string document;
+};
+
+struct TextField {
+  const char* name;
+  const std::string& value;
+  std::size_t capacity;  // what the installer keeps of the line
+};
+
+// Throws std::runtime_error unless base can name the product's members: 1 to 8 of the
+// characters of an MS-DOS file name, without lower-case letters, which lookups would not find.
+void CheckBaseName(const std::string& base);
+
+// The text lines of the info member with the capacities the installer cuts them to.
+std::array<TextField, 5> InfoTextFields(const ProductInfo& info);
+
+// Throws std::runtime_error when the installer would cut the field or it holds other than
+// printable ASCII.
+void CheckTextField(const TextField& field);
+
+// The info member's bytes: nine lines ended by CR LF, the signature "TDS" first.
+std::string EncodeInfoMember(const ProductInfo& info);
+
+// BASE.X0n, or BASE.Z0n for the last piece.
+std::string PieceName(const std::string& base, std::uint64_t number, bool last);
+
+// How many pieces of at most piece_size bytes (0: one piece) an extractor of size bytes
+// makes. Throws std::runtime_error for an empty extractor, more than nine pieces, or a
+// piece too large for a member.
+std::uint64_t CountPieces(std::uint64_t size, std::uint64_t piece_size);
+
+}  // namespace tailpack

@@ -1,0 +1,33 @@
+// Self-extracting archives: an extractor program, a ZIP archive of the product's files and
+// the trailer that points at the archive (extractor/sfx_trailer.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/library_format.h"
+#include "tailpack/progress.h"
+
+namespace tailpack {
+
+// The directories and regular files under directory, in name order, as a ZIP archive.
+// progress counts the bytes of the files read so far.
+Bytes ZipDirectory(const std::filesystem::path& directory, const ProgressCallback& progress = {});
+
+struct ArchiveEntry {
+  std::string name;  // as stored, '/' between components; directories end with '/'
+  bool directory = false;
+  std::uint64_t size = 0;  // unpacked
+};
+
+// The entries of the archive, read the way the extractor will read them. Throws
+// std::runtime_error naming source when the extractor would refuse the archive or one
+// of its entries.
+std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const std::filesystem::path& source);
+
+// The extractor followed by the archive and the trailer.
+Bytes JoinSfx(const Bytes& stub, const Bytes& zip);
+
+}  // namespace tailpack
