@@ -1,9 +1,12 @@
-// tailpack sfx -o OUT [--stub FILE] DIR_OR_ZIP
+// tailpack sfx -o OUT [--dos] [--stub FILE] DIR_OR_ZIP
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
+#include "extractor/sfx_trailer.h"
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/dos_zip.h"
 #include "tailpack/program_directory.h"
 #include "tailpack/sfx_archive.h"
 
@@ -16,13 +19,25 @@ struct SfxOptions {
   fs::path output;
   fs::path stub;
   fs::path source;
+  bool dos = false;
 };
 
+fs::path DefaultStub(bool dos) {
+  if (!dos) return ProgramDirectory() / "sfx_stub";
+  const fs::path stub = ProgramDirectory() / "dos" / "SFXSTUB.EXE";
+  if (!fs::exists(stub))
+    throw std::runtime_error(stub.string() + " does not exist: build the DOS programs (make dos) or name one with --stub");
+  return stub;
+}
+
 void MakeSfx(const SfxOptions& options) {
-  const fs::path stub_path = options.stub.empty() ? ProgramDirectory() / "sfx_stub" : options.stub;
+  const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
   const Bytes stub = ReadFileBytes(stub_path);
   const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
   const std::size_t entries = CheckZip(zip, options.source).size();
+  // The DOS extractor finds the archive from its end record; the trailer behind it is left
+  // alone, so that both kinds of self-extracting archive can be read the same way.
+  if (options.dos) CheckDosZip(zip, options.source, kSfxTrailerSize);
   const Bytes sfx = JoinSfx(stub, zip);
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
@@ -33,12 +48,18 @@ void MakeSfx(const SfxOptions& options) {
 void ConfigureSfxCommand(CLI::App& command) {
   auto options = std::make_shared<SfxOptions>();
   command.add_option("-o,--output", options->output, "Self-extracting archive to write")->required();
-  command.add_option("--stub", options->stub, "Extractor program to put in front (default: sfx_stub next to tailpack)");
+  command.add_flag("--dos", options->dos,
+                   "For MS-DOS: the stub dos/SFXSTUB.EXE next to tailpack, and only entries it can write");
+  command.add_option("--stub", options->stub,
+                     "Extractor program to put in front (default: sfx_stub, or dos/SFXSTUB.EXE with --dos, next to tailpack)");
   command.add_option("source", options->source, "Directory to pack, or a ZIP archive taken as it is")->required();
   command.footer(
       "The result runs as `OUT [-o]` and writes its files into the current directory;\n"
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
-      "the extractor would refuse (absolute names, \"..\", links) are refused here.");
+      "the extractor would refuse (absolute names, \"..\", links) are refused here.\n"
+      "With --dos every name must be an upper-case 8.3 DOS path of at most 79\n"
+      "characters, and the archive must be one SFXSTUB.EXE reads: no ZIP64, entries\n"
+      "stored or deflated, not encrypted.");
   command.callback([options] { MakeSfx(*options); });
 }
 

@@ -1,0 +1,179 @@
+// What the packer lets through to the DOS extractor: names it can write as DOS paths, and
+// archives it can read (no ZIP64, stored or deflated, the end record where it looks).
+#include "tailpack/dos_zip.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tailpack {
+namespace {
+
+struct NameCase {
+  const char* name;
+  const char* refusal;  // a part of the reason, or nullptr when the name is accepted
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class DosNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DosNames, AreAcceptedOnlyAsUpperCaseEightThreePaths) {
+  const NameCase& c = GetParam();
+  const std::optional<std::string> refusal = DosNameRefusal(c.name);
+  if (c.refusal == nullptr) {
+    EXPECT_EQ(refusal, std::nullopt);
+  } else {
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DosNames,
+    testing::Values(NameCase{"README.TXT", nullptr}, NameCase{"GAME", nullptr}, NameCase{"DATA/", nullptr},
+                    NameCase{"DATA/MAPS/LEVEL1.DAT", nullptr}, NameCase{"12345678.123", nullptr},
+                    NameCase{"!#$%&'()._-@", nullptr}, NameCase{"^`{}~.~", nullptr},
+                    NameCase{"CONFIG.SYS", nullptr}, NameCase{"COM5.TXT", nullptr},
+                    NameCase{"readme.txt", "lower-case"}, NameCase{"DATA/level1.dat", "lower-case"},
+                    NameCase{"LONGNAME1.TXT", "no 8.3 name"}, NameCase{"NAME.TEXT", "no 8.3 name"},
+                    NameCase{"A.B.C", "no 8.3 name"}, NameCase{".PROFILE", "no 8.3 name"},
+                    NameCase{"NAME.", "no 8.3 name"}, NameCase{"SUB/./FILE", "no 8.3 name"},
+                    NameCase{"MY FILE.TXT", "space"}, NameCase{"A+B.TXT", "'+'"},
+                    NameCase{"DIR\\FILE.TXT", "'\\'"}, NameCase{"C:FILE.TXT", "':'"},
+                    NameCase{"CAF\xC3\x89.TXT", "non-ASCII"}, NameCase{"NUL", "DOS device NUL"},
+                    NameCase{"CON.TXT", "DOS device CON"}, NameCase{"SUB/LPT1/FILE.TXT", "DOS device LPT1"},
+                    NameCase{"CLOCK$", "DOS device"}, NameCase{"DIR//FILE", "empty name component"},
+                    NameCase{"/FILE.TXT", "empty name component"}, NameCase{"", "empty name"},
+                    // The extractor keeps 79 characters of a name, a directory's '/' included.
+                    NameCase{"AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/IIIIII/",
+                             nullptr},
+                    NameCase{"AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/IIIIIII/",
+                             "longer than 79"}));
+
+la_ssize_t AppendToBytes(archive*, void* bytes, const void* block, std::size_t size) {
+  const auto* first = static_cast<const std::uint8_t*>(block);
+  static_cast<Bytes*>(bytes)->insert(static_cast<Bytes*>(bytes)->end(), first, first + size);
+  return static_cast<la_ssize_t>(size);
+}
+
+// A ZIP archive of small files, deflated, as libarchive writes it with the given options.
+Bytes MakeZip(const std::vector<std::string>& names, const char* options = nullptr) {
+  Bytes zip;
+  archive* writer = archive_write_new();
+  archive_write_set_format_zip(writer);
+  archive_write_zip_set_compression_deflate(writer);
+  if (options != nullptr) {
+    EXPECT_EQ(archive_write_set_options(writer, options), ARCHIVE_OK) << options;
+  }
+  archive_write_set_bytes_in_last_block(writer, 1);
+  archive_write_open(writer, &zip, nullptr, AppendToBytes, nullptr);
+  for (const std::string& name : names) {
+    archive_entry* entry = archive_entry_new();
+    const bool directory = name.back() == '/';
+    archive_entry_set_pathname(entry, name.c_str());
+    archive_entry_set_filetype(entry, directory ? AE_IFDIR : AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    const std::string data = directory ? "" : "The file " + name + ", long enough to be deflated: " + name;
+    archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
+    archive_write_header(writer, entry);
+    archive_write_data(writer, data.data(), data.size());
+    archive_entry_free(entry);
+  }
+  archive_write_close(writer);
+  archive_write_free(writer);
+  return zip;
+}
+
+// The central directory record of the named entry.
+std::size_t DirectoryRecord(const Bytes& zip, const std::string& name) {
+  for (std::size_t i = 0; i + 46 + name.size() <= zip.size(); ++i)
+    if (std::memcmp(&zip[i], "PK\1\2", 4) == 0 && (zip[i + 28] | zip[i + 29] << 8) == static_cast<int>(name.size()) &&
+        std::memcmp(&zip[i + 46], name.data(), name.size()) == 0)
+      return i;
+  ADD_FAILURE() << name << " not in the central directory";
+  return 0;
+}
+
+void SetWord(Bytes& zip, std::size_t at, unsigned value) {
+  zip[at] = value & 0xFF;
+  zip[at + 1] = (value >> 8) & 0xFF;
+}
+
+// A comment of the given length behind the end record.
+Bytes WithComment(Bytes zip, std::size_t length) {
+  SetWord(zip, zip.size() - 2, static_cast<unsigned>(length));
+  zip.insert(zip.end(), length, 'c');
+  return zip;
+}
+
+// The message CheckDosZip throws, or "" when it accepts the archive.
+std::string Refusal(const Bytes& zip, std::size_t trailer_size = 16) {
+  try {
+    CheckDosZip(zip, "game.zip", trailer_size);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(DosZip, ArchiveOfUpperCaseNamesIsAccepted) {
+  EXPECT_EQ(Refusal(MakeZip({"DATA/", "DATA/LEVEL1.DAT", "README.TXT"})), "");
+  EXPECT_EQ(Refusal(MakeZip({"README.TXT"}, "zip:compression=store")), "");
+}
+
+TEST(DosZip, EveryRefusedEntryIsNamed) {
+  const std::string refusal = Refusal(MakeZip({"GOOD.TXT", "readme.txt", "LONGNAME1.TXT"}));
+  EXPECT_EQ(refusal,
+            "game.zip: the DOS extractor refuses\n"
+            "  \"readme.txt\": a lower-case letter (DOS names are upper case)\n"
+            "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3)");
+}
+
+TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {
+  Bytes encrypted = MakeZip({"A.TXT", "B.TXT"});
+  encrypted[DirectoryRecord(encrypted, "B.TXT") + 8] |= 1;
+  Bytes bzip2 = MakeZip({"A.TXT"});
+  SetWord(bzip2, DirectoryRecord(bzip2, "A.TXT") + 10, 12);
+  Bytes moved = MakeZip({"A.TXT"});
+  SetWord(moved, DirectoryRecord(moved, "A.TXT") + 42, 7);
+
+  EXPECT_EQ(Refusal(encrypted), "game.zip: the DOS extractor refuses\n  \"B.TXT\": an encrypted entry");
+  EXPECT_NE(Refusal(bzip2).find("\"A.TXT\": compression method 12"), std::string::npos) << Refusal(bzip2);
+  EXPECT_NE(Refusal(moved).find("\"A.TXT\": a damaged local header"), std::string::npos) << Refusal(moved);
+}
+
+TEST(DosZip, Zip64IsRefused) {
+  const std::string refusal = Refusal(MakeZip({"README.TXT"}, "zip:zip64"));
+  EXPECT_NE(refusal.find("ZIP64"), std::string::npos) << refusal;
+}
+
+TEST(DosZip, EndRecordMustLieWhereTheExtractorLooksBehindTheTrailer) {
+  // The extractor searches the last 65558 bytes of its file for the end record: a comment
+  // and the 16-byte trailer together may take 65536 of them.
+  const Bytes zip = MakeZip({"README.TXT"});
+  EXPECT_EQ(Refusal(WithComment(zip, 65520)), "");
+  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("no end record within the last 64 KB"), std::string::npos);
+  EXPECT_EQ(Refusal(WithComment(zip, 65535), 0), "");
+}
+
+TEST(DosZip, DamagedArchivesAreRefused) {
+  const Bytes zip = MakeZip({"README.TXT"});
+  Bytes multi_disk = zip;
+  SetWord(multi_disk, multi_disk.size() - 22 + 4, 1);
+  Bytes directory_outside = zip;
+  SetWord(directory_outside, directory_outside.size() - 22 + 16, 0xFFF0);
+
+  EXPECT_NE(Refusal(Bytes(zip.begin(), zip.end() - 10)).find("no end record"), std::string::npos);
+  EXPECT_NE(Refusal(multi_disk).find("several disks"), std::string::npos);
+  EXPECT_NE(Refusal(directory_outside).find("central directory lies outside"), std::string::npos);
+  EXPECT_NE(Refusal(Bytes{}).find("no end record"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailpack
