@@ -7,9 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "extractor/sfx_trailer.h"
+#include "library/file_bytes.h"
+#include "program_run.h"
 
 namespace tailpack {
 namespace {
@@ -173,6 +179,66 @@ TEST(DosZip, DamagedArchivesAreRefused) {
   EXPECT_NE(Refusal(multi_disk).find("several disks"), std::string::npos);
   EXPECT_NE(Refusal(directory_outside).find("central directory lies outside"), std::string::npos);
   EXPECT_NE(Refusal(Bytes{}).find("no end record"), std::string::npos);
+}
+
+// tailpack sfx --dos as a program, with a stand-in for SFXSTUB.EXE.
+class DosSfxCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::path(testing::TempDir()) /
+                 (std::string("dos_sfx_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    Write("SFXSTUB.EXE", "MZ stand-in");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
+  void Write(const std::string& name, const std::string& content) const {
+    std::filesystem::create_directories(Path(name).parent_path());
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  ProgramRun Sfx(const std::string& source) const {
+    return RunIn(directory_, TailpackProgram() + " sfx --dos --stub SFXSTUB.EXE -o OUT.EXE " + source);
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(DosSfxCommand, ArchiveAndTrailerFollowTheDosStub) {
+  Write("game/README.TXT", "read me");
+  Write("game/DATA/LEVEL1.DAT", "level one");
+  const ProgramRun run = Sfx("game");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("OUT.EXE: 3 entries"), std::string::npos) << run.output;
+
+  const Bytes sfx = ReadFileBytes(Path("OUT.EXE"));
+  ASSERT_GT(sfx.size(), 11 + kSfxTrailerSize);
+  EXPECT_EQ(std::string(sfx.begin(), sfx.begin() + 11), "MZ stand-in");
+  SfxTrailer trailer;
+  std::copy(sfx.end() - kSfxTrailerSize, sfx.end(), trailer.begin());
+  EXPECT_EQ(DecodeSfxTrailer(trailer, sfx.size()), 11u);
+  EXPECT_EQ(Refusal(Bytes(sfx.begin() + 11, sfx.end() - kSfxTrailerSize)), "");
+}
+
+TEST_F(DosSfxCommand, RefusalsWriteNothing) {
+  Write("lower/GAME.EXE", "x");
+  Write("lower/data/LEVEL1.DAT", "x");
+  Write("long/LONGNAME1.EXE", "x");
+  Write("device/AUX.DAT", "x");
+  WriteFileBytes(Path("zip64.zip"), MakeZip({"README.TXT"}, "zip:zip64"));
+  const struct {
+    const char* source;
+    const char* message;
+  } cases[] = {{"lower", "lower: the DOS extractor refuses\n  \"data/\": a lower-case letter"},
+               {"long", "\"LONGNAME1.EXE\" is no 8.3 name"},
+               {"device", "\"AUX.DAT\" would name the DOS device AUX"},
+               {"zip64.zip", "zip64.zip: the DOS extractor cannot read this archive: a ZIP64 archive"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = Sfx(c.source);
+    EXPECT_EQ(run.exit_code, 1) << c.source << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(Path("OUT.EXE"))) << c.source;
+  }
 }
 
 }  // namespace
