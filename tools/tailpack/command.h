@@ -12,5 +12,8 @@ void ConfigureListCommand(CLI::App& command);
 void ConfigureScreenCommand(CLI::App& command);
 void ConfigureSfxCommand(CLI::App& command);
 void ConfigureProductCommand(CLI::App& command);
+void ConfigureBuildCommand(CLI::App& command);
+void ConfigureVerifyCommand(CLI::App& command);
+void ConfigureExtractCommand(CLI::App& command);
 
 }  // namespace tailpack

@@ -18,6 +18,9 @@ constexpr CommandEntry kCommands[] = {
     {"screen", "Turn a marked-up text into a 4000-byte screen image", tailpack::ConfigureScreenCommand},
     {"sfx", "Make a self-extracting archive from a directory or a ZIP archive", tailpack::ConfigureSfxCommand},
     {"product", "Write a product's info member and split its extractor into archive pieces", tailpack::ConfigureProductCommand},
+    {"build", "Build and verify an installer from a TOML manifest", tailpack::ConfigureBuildCommand},
+    {"verify", "Report everything that would go wrong when an installer runs", tailpack::ConfigureVerifyCommand},
+    {"extract", "Write one member of an installer to a file", tailpack::ConfigureExtractCommand},
 };
 
 }  // namespace

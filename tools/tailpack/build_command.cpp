@@ -1,0 +1,62 @@
+// tailpack build MANIFEST [--target host|dos] [-o OUT] [--quiet]
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "library/file_bytes.h"
+#include "tailpack/command.h"
+#include "tailpack/installer_build.h"
+#include "tailpack/manifest.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BuildOptions {
+  fs::path manifest;
+  std::optional<Target> target;
+  std::optional<fs::path> output;
+  bool quiet = false;
+};
+
+void Build(const BuildOptions& options) {
+  Manifest manifest = ReadManifest(options.manifest, {options.target, options.output});
+  Progress progress = Progress::ForTerminal(options.quiet);
+  const BuiltInstaller built = BuildFromManifest(manifest, progress);
+
+  if (manifest.output.has_parent_path()) fs::create_directories(manifest.output.parent_path());
+  WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
+  if (options.quiet) return;
+  std::cout << manifest.output.string() << ": " << built.products.size() << " products, " << built.members
+            << " members, " << built.file.size() << " bytes, verified\n";
+  for (const BuiltProduct& product : built.products)
+    std::cout << "  " << std::left << std::setw(8) << product.base << "  " << std::setw(40) << product.title
+              << std::right << "  " << product.pieces << (product.pieces == 1 ? " piece,  " : " pieces, ")
+              << std::setw(10) << product.extractor_size << " bytes, needs " << product.required_bytes << " bytes\n";
+}
+
+}  // namespace
+
+void ConfigureBuildCommand(CLI::App& command) {
+  auto options = std::make_shared<BuildOptions>();
+  command.add_option("manifest", options->manifest, "TOML manifest naming the screens and the products")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command.add_option("--target", options->target, "host or dos: which installer and extractor stubs (overrides the manifest)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, Target>{{"host", Target::kHost}, {"dos", Target::kDos}}));
+  command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
+  command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
+  command.footer(
+      "Makes each product's extractor from its folder or ZIP archive, splits it into archive\n"
+      "pieces, writes the info members, appends everything with the screens to the installer\n"
+      "stub and verifies the result as `tailpack verify` does. Every mistake in the manifest is\n"
+      "reported as FILE:LINE:COLUMN. Nothing is written unless the whole installer is sound.\n"
+      "See tools/README.md for the keys of the manifest.");
+  command.callback([options] { Build(*options); });
+}
+
+}  // namespace tailpack

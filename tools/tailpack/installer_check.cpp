@@ -1,0 +1,378 @@
+#include "tailpack/installer_check.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "library/library_format.h"
+#include "library/library_reader.h"
+#include "library/parse_number.h"
+
+namespace tailpack {
+namespace {
+
+constexpr std::size_t kScreenSize = 4000;
+constexpr int kMaxProducts = 7;
+constexpr int kMaxPieces = 9;
+constexpr int kInfoLines = 9;
+constexpr std::size_t kLineCapacity = 255;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+struct Entry {
+  int number;  // from 1, in directory order
+  std::string name;
+  std::int32_t size;
+  std::int32_t offset;
+  bool name_fits;  // a name length above 12 never compares equal
+};
+
+struct Line {
+  std::string text;         // as the installer keeps it: at most 255 characters
+  std::size_t length = 0;   // as written
+  std::uint64_t cr = 0;     // position of the CR, or the file's end
+  std::uint64_t next = 0;   // where the following line starts
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool HasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// ReadMemberLine: up to the CR or the end of the file; the byte after the CR is skipped.
+Line ReadLine(std::span<const std::uint8_t> file, std::uint64_t position) {
+  Line line;
+  while (position < file.size() && file[position] != kCarriageReturn) {
+    if (line.text.size() < kLineCapacity) line.text += static_cast<char>(file[position]);
+    ++line.length;
+    ++position;
+  }
+  line.cr = position;
+  if (position < file.size()) ++position;
+  if (position < file.size()) ++position;
+  line.next = position;
+  return line;
+}
+
+// A text that ParseNumber reads as 0 because it is one, not because it is no number.
+bool IsWrittenZero(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  std::string_view digits(text);
+  digits.remove_prefix(start);
+  if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+  if (digits.starts_with('$')) digits.remove_prefix(1);
+  return !digits.empty() && digits.find_first_not_of('0') == std::string_view::npos;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::span<const std::uint8_t> file) : file_(file) {}
+
+  InstallerCheck Run() {
+    if (ReadDirectory()) {
+      CheckEntries();
+      CheckScreen("INSTALL.BIN", true);
+      CheckScreen("INSTALL.MSG", false);
+      LoadCatalogue();
+      std::vector<std::string> bases = result_.products;  // a doubled info member offers its product twice
+      std::sort(bases.begin(), bases.end());
+      bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+      for (const std::string& base : bases) CheckPieces(base);
+      CheckStrayPieces();
+    }
+    return std::move(result_);
+  }
+
+ private:
+  void Error(const std::string& message) { result_.findings.push_back({Severity::kError, message}); }
+  void Warning(const std::string& message) { result_.findings.push_back({Severity::kWarning, message}); }
+
+  // FindMember: the query upper-cased, the stored names compared as they are, the last wins.
+  const Entry* Find(const std::string& query) const {
+    const std::string name = Upper(query);
+    const Entry* found = nullptr;
+    for (const Entry& entry : entries_)
+      if (entry.name_fits && entry.name == name) found = &entry;
+    return found;
+  }
+
+  // Where a position of the file lies, for messages.
+  std::string Place(std::uint64_t position) const {
+    for (const Entry& entry : entries_)
+      if (entry.offset >= 0 && entry.size > 0 && position >= std::uint64_t(entry.offset) &&
+          position < std::uint64_t(entry.offset) + std::uint64_t(entry.size))
+        return "inside member " + Quoted(entry.name);
+    return "";
+  }
+
+  bool ReadDirectory() {
+    const std::optional<std::uint64_t> scan = FindMarker(file_);
+    const std::uint64_t window = file_.size() > kMarkerWindow ? file_.size() - kMarkerWindow : 0;
+    std::vector<std::uint64_t> markers;  // every place the marker bytes stand
+    for (std::uint64_t at = 0; at + kMarker.size() <= file_.size(); ++at)
+      if (std::equal(kMarker.begin(), kMarker.end(), file_.begin() + static_cast<std::ptrdiff_t>(at)))
+        markers.push_back(at);
+
+    if (!scan) {
+      const auto hidden = std::find_if(markers.begin(), markers.end(), [&](std::uint64_t at) { return at >= window; });
+      if (hidden != markers.end())
+        Error("the installer finds no member library: the marker \"JuNX\" at byte " + std::to_string(*hidden) +
+              " is hidden from its scan, because the bytes just before it begin the marker as well and the scan "
+              "does not look at a mismatching byte twice");
+      else if (!markers.empty())
+        Error("the installer finds no member library: the marker \"JuNX\" at byte " + std::to_string(markers.back()) +
+              " starts " + std::to_string(file_.size() - markers.back()) +
+              " bytes before the end of the file, but the installer only searches the last 1280 bytes");
+      else
+        Error("the installer finds no member library: no marker \"JuNX\" in the last 1280 bytes of the file");
+      return false;
+    }
+    trailer_ = *scan;
+    const auto later = std::find_if(markers.begin(), markers.end(), [&](std::uint64_t at) { return at > *scan; });
+    if (later != markers.end()) {
+      const std::string place = Place(*scan);
+      Error("the installer's scan stops at marker bytes \"JuNX\" at byte " + std::to_string(*scan) +
+            (place.empty() ? "" : " (" + place + ")") + " and takes them for the trailer; the marker at byte " +
+            std::to_string(markers.back()) + " is never reached");
+    }
+    if (trailer_ + kTrailerSize > file_.size()) {
+      Error("the file ends right after the marker at byte " + std::to_string(trailer_) +
+            ", before the entry count: the installer cannot open its library");
+      return false;
+    }
+    const auto count = static_cast<std::int16_t>(file_[trailer_ + 4] | file_[trailer_ + 5] << 8);
+    if (count < 0 || count > kMaxEntries) {
+      Error("the entry count " + std::to_string(count) + " is outside 0 to 64, the directory the installer holds");
+      return false;
+    }
+    const std::uint64_t directory = std::uint64_t(count) * kEntrySize;
+    if (directory > trailer_) {
+      Error("the directory of " + std::to_string(count) + " entries would begin " +
+            std::to_string(directory - trailer_) + " bytes before the start of the file");
+      return false;
+    }
+    const std::uint64_t start = trailer_ - directory;
+    for (int number = 1; number <= count; ++number) {
+      const std::uint64_t at = start + std::uint64_t(number - 1) * kEntrySize;
+      const int length = file_[at];
+      const auto field = [&](int offset) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | file_[at + offset + i];
+        return static_cast<std::int32_t>(value);
+      };
+      const auto name = file_.subspan(at + 1, static_cast<std::size_t>(std::min(length, kNameFieldSize)));
+      entries_.push_back({number, std::string(name.begin(), name.end()), field(13), field(17),
+                          length <= kNameFieldSize});
+    }
+    return true;
+  }
+
+  void CheckEntries() {
+    std::map<std::string, std::vector<int>> numbers;
+    for (const Entry& entry : entries_) {
+      const std::string label = "member " + Quoted(entry.name) + " (entry " + std::to_string(entry.number) + ")";
+      if (!entry.name_fits)
+        Error("entry " + std::to_string(entry.number) + " has a name length above 12: the installer can never find it");
+      else if (entry.name.empty())
+        Error("entry " + std::to_string(entry.number) + " has an empty name: the installer can never find it");
+      else if (HasLowerCase(entry.name))
+        Error(label + " has lower-case letters: the installer upper-cases the names it looks for, so it can never "
+                      "find this one");
+      if (entry.offset < 0 || entry.size < 0 ||
+          std::uint64_t(entry.offset) + std::uint64_t(entry.size) > file_.size())
+        Error(label + " claims " + std::to_string(entry.size) + " bytes at offset " + std::to_string(entry.offset) +
+              ", outside the file of " + std::to_string(file_.size()) + " bytes");
+      else if (std::uint64_t(entry.offset) + std::uint64_t(entry.size) > trailer_ - entries_.size() * kEntrySize)
+        Error(label + " reaches into the directory at the end of the file");
+      if (entry.name_fits) numbers[entry.name].push_back(entry.number);
+    }
+    for (const auto& [name, list] : numbers) {
+      if (list.size() < 2) continue;
+      std::string which;
+      for (int number : list) which += (which.empty() ? "" : ", ") + std::to_string(number);
+      Error("member " + Quoted(name) + " is in the directory " + std::to_string(list.size()) + " times (entries " +
+            which + "): the installer only ever reads the last one");
+    }
+  }
+
+  void CheckScreen(const std::string& name, bool required) {
+    const Entry* entry = Find(name);
+    if (entry == nullptr) {
+      if (required)
+        Error("no member INSTALL.BIN: the installer stops at start with \"Sorry, file INSTALL.BIN has been damaged."
+              "  You will need to obtain\"");
+      return;
+    }
+    if (entry->size < 0 || entry->offset < 0) return;  // reported with the entry
+    const std::string role = required ? "the title screen" : "the notice screen";
+    if (std::uint64_t(entry->offset) + kScreenSize > file_.size())
+      Error(name + " has " + std::to_string(entry->size) + " bytes and the file ends before 4000 bytes from its start: " +
+            role + " is read short and stays partly undrawn");
+    else if (entry->size < static_cast<std::int32_t>(kScreenSize))
+      Error(name + " has " + std::to_string(entry->size) + " bytes, fewer than a screen's 4000: " + role +
+            " shows the " + std::to_string(kScreenSize - std::size_t(entry->size)) +
+            " bytes that follow it in the file as well");
+    else if (entry->size > static_cast<std::int32_t>(kScreenSize))
+      Warning(name + " has " + std::to_string(entry->size) + " bytes; " + role + " shows only the first 4000");
+  }
+
+  // LoadCatalogue: info members in directory order, at most seven accepted.
+  void LoadCatalogue() {
+    int accepted = 0;
+    for (const Entry& listed : entries_) {
+      if (!listed.name_fits || listed.name.size() < 4 || !listed.name.ends_with(".X00")) continue;
+      if (accepted == kMaxProducts) {
+        Error("info member " + Quoted(listed.name) +
+              " is never read: the installer offers seven products and looks no further");
+        continue;
+      }
+      const Entry* entry = Find(listed.name);
+      if (entry == nullptr) {
+        Error("info member " + Quoted(listed.name) +
+              " has lower-case letters: the installer lists it but cannot open it, and stops at start with "
+              "\"Error:  file ... is damaged.  Check your disk\"");
+        continue;
+      }
+      if (ReadInfo(*entry)) {
+        ++accepted;
+        result_.products.push_back(entry->name.substr(0, entry->name.size() - 4));
+      }
+    }
+    if (accepted == 0)
+      Error("no product: the installer stops at start with \"Crucial files are missing from the directory\"");
+  }
+
+  // Reads the nine lines; true when the signature is right.
+  bool ReadInfo(const Entry& entry) {
+    if (entry.offset < 0 || std::uint64_t(entry.offset) > file_.size()) return false;  // reported with the entry
+    const std::string name = Quoted(entry.name);
+    const std::uint64_t end = std::uint64_t(entry.offset) + std::uint64_t(std::max(entry.size, 0));
+    std::vector<Line> lines;
+    std::uint64_t position = std::uint64_t(entry.offset);
+    for (int i = 0; i < kInfoLines; ++i) {
+      lines.push_back(ReadLine(file_, position));
+      position = lines.back().next;
+    }
+    const auto complete = std::count_if(lines.begin(), lines.end(), [&](const Line& line) { return line.cr < end; });
+    if (complete < kInfoLines) {
+      const auto member = file_.subspan(std::size_t(entry.offset), std::size_t(end - std::uint64_t(entry.offset)));
+      const bool lf_only = std::find(member.begin(), member.end(), kCarriageReturn) == member.end() &&
+                           std::find(member.begin(), member.end(), std::uint8_t{10}) != member.end();
+      Error("info member " + name + " has " + std::to_string(complete) +
+            " of its nine lines: the installer reads the rest from the bytes that follow it in the file" +
+            (lf_only ? " (its lines end with LF alone; the installer needs CR LF)" : ""));
+    }
+    for (int i = 0; i < kInfoLines; ++i)
+      if (lines[i].length > kLineCapacity)
+        Warning("info member " + name + ", line " + std::to_string(i + 1) + " has " +
+                std::to_string(lines[i].length) + " characters; the installer keeps 255");
+
+    const std::string signature = lines[0].text.substr(0, 40);
+    if (signature != "TDS") {
+      Error("info member " + name + " starts with " + Quoted(signature) +
+            " instead of \"TDS\": the product is dropped and never offered");
+      return false;
+    }
+    const struct {
+      int line;
+      const char* field;
+      std::size_t capacity;
+    } fields[] = {{2, "title", 40}, {5, "default directory", 20}, {6, "run command", 12}};
+    for (const auto& field : fields) {
+      const std::string& text = lines[field.line - 1].text;
+      if (text.size() > field.capacity)
+        Warning("info member " + name + ": the " + field.field + " " + Quoted(text) + " has " +
+                std::to_string(text.size()) + " characters; the installer keeps " + std::to_string(field.capacity) +
+                ": " + Quoted(text.substr(0, field.capacity)));
+    }
+    if (lines[1].text.empty())
+      Warning("info member " + name + " has no title: the menu shows its base name and no free-space check is made");
+    const std::string& required = lines[3].text;
+    const std::int32_t bytes = ParseNumber(Text{required.data(), static_cast<std::uint16_t>(required.size())});
+    if (bytes == 0 && !IsWrittenZero(required) && !required.empty())
+      Warning("info member " + name + ": the required space " + Quoted(required) +
+              " is not a number: the installer reads 0 and makes no free-space check");
+    else if (bytes < 0)
+      Warning("info member " + name + ": the required space " + Quoted(required) +
+              " is negative: the free-space check never refuses");
+    return true;
+  }
+
+  // The joining of archive pieces: .Z0n is looked for before .X0n, numbers 1 to 9 only.
+  void CheckPieces(const std::string& base) {
+    int last = 0;
+    for (int number = 1; number <= kMaxPieces && last == 0; ++number) {
+      const std::string digit = std::to_string(number);
+      const bool z = Find(base + ".Z0" + digit) != nullptr;
+      const bool x = Find(base + ".X0" + digit) != nullptr;
+      if (z && x)
+        Error("product " + base + " has both " + base + ".Z0" + digit + " and " + base + ".X0" + digit +
+              ": the installer takes " + base + ".Z0" + digit + " as the last piece and never joins " + base +
+              ".X0" + digit);
+      if (z) {
+        last = number;
+      } else if (!x) {
+        Error("product " + base + ": piece " + digit + " is missing (neither " + base + ".Z0" + digit + " nor " + base +
+              ".X0" + digit + "): installing it stops with \"Sorry, the file ... is damaged.  You'll need to\"");
+        return;
+      }
+    }
+    if (last == 0) {
+      Error("product " + base + " has no last piece: after " + base + ".X01 to " + base +
+            ".X09 the installer cuts piece number 10 to \".X01\" and joins the pieces over and over until the disk "
+            "is full");
+      return;
+    }
+    for (int number = last + 1; number <= kMaxPieces; ++number)
+      for (const char* form : {".X0", ".Z0"})
+        if (Find(base + form + std::to_string(number)) != nullptr)
+          Error("member " + base + form + std::to_string(number) + " is never joined: " + base + ".Z0" +
+                std::to_string(last) + " is the last piece of product " + base);
+  }
+
+  // Members named like pieces that no offered product joins.
+  void CheckStrayPieces() {
+    for (const Entry& entry : entries_) {
+      const std::string& name = entry.name;
+      const std::size_t dot = name.rfind('.');
+      if (!entry.name_fits || dot == std::string::npos || name.size() - dot != 4) continue;
+      const char form = name[dot + 1];
+      const std::string digits = name.substr(dot + 2);
+      if ((form != 'X' && form != 'Z') || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return c >= '0' && c <= '9';
+          }))
+        continue;
+      const int number = std::stoi(digits);
+      if (form == 'X' && number == 0) continue;  // an info member
+      const std::string base = name.substr(0, dot);
+      if (number == 0 || number > kMaxPieces)
+        Error("member " + Quoted(name) + " is never joined: pieces are numbered 1 to 9");
+      else if (Find(base + ".X00") == nullptr)
+        Error("member " + Quoted(name) + " is a piece of no product: there is no info member " + base + ".X00");
+    }
+  }
+
+  std::span<const std::uint8_t> file_;
+  std::uint64_t trailer_ = 0;
+  std::vector<Entry> entries_;
+  InstallerCheck result_;
+};
+
+}  // namespace
+
+bool InstallerCheck::Passed() const {
+  return std::none_of(findings.begin(), findings.end(),
+                      [](const Finding& finding) { return finding.severity == Severity::kError; });
+}
+
+InstallerCheck CheckInstaller(std::span<const std::uint8_t> file) { return Checker(file).Run(); }
+
+}  // namespace tailpack

@@ -1,0 +1,380 @@
+#include "tailpack/manifest.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "library/file_bytes.h"
+#include "tailpack/program_directory.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxProducts = 7;  // the installer's catalogue offers seven products
+constexpr std::int64_t kMaxRequiredSpace = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::array<std::string_view, 7> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",
+                                                   "title_screen", "notice_screen", "product"};
+constexpr std::array<std::string_view, 9> kProductKeys{"base",      "title", "version",  "required_space", "directory",
+                                                       "run",       "document", "files", "piece_size"};
+
+std::string Join(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::string_view word : words) text += (text.empty() ? "" : ", ") + std::string(word);
+  return text;
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+SourcePosition PositionOf(const toml::source_region& region) {
+  return {static_cast<int>(region.begin.line), static_cast<int>(region.begin.column)};
+}
+
+// A DOS directory path as the destination dialog offers it: names of up to eight
+// characters with an extension of up to three, joined by backslashes; one leading "$" is
+// dropped by the dialog.
+std::optional<std::string> DirectoryRefusal(std::string_view directory) {
+  if (directory.starts_with('$')) directory.remove_prefix(1);
+  if (directory.empty()) return std::nullopt;
+  constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
+  for (std::size_t start = 0; start <= directory.size();) {
+    const std::size_t end = std::min(directory.find('\\', start), directory.size());
+    const std::string_view name = directory.substr(start, end - start);
+    const std::size_t dot = name.find('.');
+    const std::string_view stem = name.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+    if (name.empty()) return "has an empty name between backslashes, or one at its start or end";
+    if (stem.empty() || stem.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos ||
+        (dot != std::string_view::npos && extension.empty()))
+      return "names \"" + std::string(name) + "\", which is no DOS name of up to 8 characters and a 3-character extension";
+    for (char c : name)
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+            kPunctuation.find(c) != std::string_view::npos))
+        return "holds \"" + std::string(1, c) + "\"; a DOS name has upper-case letters, digits and " +
+               std::string(kPunctuation);
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+class ManifestReader {
+ public:
+  ManifestReader(Manifest& manifest, const ManifestOverrides& overrides)
+      : manifest_(manifest), overrides_(overrides), folder_(manifest.file.parent_path()) {}
+
+  void Read() {
+    const Bytes bytes = ReadFileBytes(manifest_.file);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    toml::table table;
+    try {
+      table = toml::parse(text, manifest_.file.string());
+    } catch (const toml::parse_error& error) {
+      throw ManifestError({Located(manifest_, PositionOf(error.source()), std::string(error.description()))});
+    }
+    ReadTop(table);
+    if (errors_.empty()) return;
+    // In the order of the manifest's lines; mistakes without a place first.
+    std::stable_sort(errors_.begin(), errors_.end(),
+                     [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
+    std::vector<std::string> messages;
+    for (const auto& [at, message] : errors_) messages.push_back(Located(manifest_, at, message));
+    throw ManifestError(messages);
+  }
+
+ private:
+  void Error(SourcePosition at, const std::string& message) { errors_.emplace_back(at, message); }
+
+  // Reports the keys that are not in allowed, suggesting a near one.
+  void CheckKeys(const toml::table& table, std::span<const std::string_view> allowed, const std::string& where) {
+    for (auto&& [key, node] : table) {
+      if (std::find(allowed.begin(), allowed.end(), key.str()) != allowed.end()) continue;
+      std::string message = "unknown key \"" + std::string(key.str()) + "\"" + where;
+      const auto near = std::min_element(allowed.begin(), allowed.end(), [&](std::string_view a, std::string_view b) {
+        return EditDistance(key.str(), a) < EditDistance(key.str(), b);
+      });
+      if (EditDistance(key.str(), *near) <= 2) message += "; did you mean \"" + std::string(*near) + "\"?";
+      else message += "; the keys are " + Join(allowed);
+      Error(PositionOf(key.source()), message);
+    }
+  }
+
+  std::optional<std::string> String(const toml::table& table, std::string_view key) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return std::nullopt;
+    if (const auto* value = node->as_string()) return value->get();
+    Error(PositionOf(node->source()), "\"" + std::string(key) + "\" must be a text in quotes");
+    return std::nullopt;
+  }
+
+  SourcePosition At(const toml::table& table, std::string_view key) {
+    const toml::node* node = table.get(key);
+    return node ? PositionOf(node->source()) : SourcePosition{};
+  }
+
+  fs::path Resolve(const std::string& path) const { return fs::path(path).is_absolute() ? fs::path(path) : folder_ / path; }
+
+  // A path from the manifest that must name an existing file (or folder, when allowed).
+  std::optional<fs::path> ExistingPath(const toml::table& table, std::string_view key, bool folder_allowed) {
+    const std::optional<std::string> value = String(table, key);
+    if (!value) return std::nullopt;
+    const fs::path path = Resolve(*value);
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) {
+      Error(At(table, key), std::string(key) + " \"" + *value + "\" does not exist");
+      return std::nullopt;
+    }
+    if (!fs::is_regular_file(status) && !(folder_allowed && fs::is_directory(status))) {
+      Error(At(table, key), std::string(key) + " \"" + *value + "\" is not a " +
+                                (folder_allowed ? "folder or a file" : "regular file"));
+      return std::nullopt;
+    }
+    return path;
+  }
+
+  // A screen: a 4000-byte image when the name ends in .bin, screen markup otherwise.
+  std::optional<ScreenImage> Screen(const toml::table& table, std::string_view key) {
+    const std::optional<fs::path> path = ExistingPath(table, key, false);
+    if (!path) return std::nullopt;
+    const Bytes bytes = ReadFileBytes(*path);
+    std::string extension = path->extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    ScreenImage image{};
+    if (extension == ".bin") {
+      if (bytes.size() != image.size()) {
+        Error(At(table, key), std::string(key) + " \"" + *String(table, key) + "\" has " + std::to_string(bytes.size()) +
+                                  " bytes; a screen image has 4000 (80 by 25 cells of two bytes)");
+        return std::nullopt;
+      }
+      std::copy(bytes.begin(), bytes.end(), image.begin());
+      return image;
+    }
+    try {
+      return ConvertScreenText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const ScreenTextError& error) {
+      Error(At(table, key), std::string(key) + " \"" + *String(table, key) + "\", " + error.what());
+      return std::nullopt;
+    }
+  }
+
+  // Bytes, "1440K", "2M"; "auto" when auto_allowed is set (gives nothing, auto is set).
+  std::optional<std::uint64_t> Size(const toml::table& table, std::string_view key, std::uint64_t maximum,
+                                    bool* auto_space) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) return std::nullopt;
+    std::optional<std::uint64_t> size;
+    if (const auto* number = node->as_integer()) {
+      if (number->get() >= 0) size = static_cast<std::uint64_t>(number->get());
+    } else if (const auto* text = node->as_string()) {
+      if (auto_space && text->get() == "auto") {
+        *auto_space = true;
+        return std::nullopt;
+      }
+      size = ParseSize(text->get());
+    }
+    const std::string forms = auto_space ? "a number of bytes, a size such as \"1500K\", or \"auto\""
+                                         : "a number of bytes or a size such as \"1440K\"";
+    if (!size) Error(PositionOf(node->source()), std::string(key) + " must be " + forms);
+    else if (*size > maximum)
+      Error(PositionOf(node->source()), std::string(key) + " " + std::to_string(*size) + " is above the largest, " +
+                                            std::to_string(maximum));
+    else if (*size == 0 && !auto_space)
+      Error(PositionOf(node->source()), std::string(key) + " must be above 0");
+    else return size;
+    return std::nullopt;
+  }
+
+  void ReadTop(const toml::table& table) {
+    CheckKeys(table, kTopKeys, "");
+
+    if (const std::optional<std::string> target = String(table, "target")) {
+      if (*target == "host") manifest_.target = Target::kHost;
+      else if (*target == "dos") manifest_.target = Target::kDos;
+      else Error(At(table, "target"), "target \"" + *target + "\" is neither \"host\" nor \"dos\"");
+    }
+    if (overrides_.target) manifest_.target = *overrides_.target;
+
+    if (overrides_.output) manifest_.output = *overrides_.output;
+    else if (const std::optional<std::string> output = String(table, "output")) manifest_.output = Resolve(*output);
+    else if (!table.contains("output")) Error({}, "no \"output\": name the installer file to write");
+    if (!manifest_.output.empty() && fs::is_directory(manifest_.output))
+      Error(At(table, "output"), "output \"" + manifest_.output.string() + "\" is a folder");
+
+    ReadStubs(table);
+
+    if (!table.contains("title_screen")) Error({}, "no \"title_screen\": the installer needs its title screen (INSTALL.BIN)");
+    else if (const auto image = Screen(table, "title_screen")) manifest_.title_screen = *image;
+    if (table.contains("notice_screen")) manifest_.notice_screen = Screen(table, "notice_screen");
+
+    const toml::node* products = table.get("product");
+    const toml::array* array = products ? products->as_array() : nullptr;
+    if (products == nullptr) Error({}, "no product: add a [[product]] table for each product");
+    else if (array == nullptr || !array->is_array_of_tables())
+      Error(PositionOf(products->source()), "\"product\" must be written as [[product]] tables");
+    else ReadProducts(*array);
+  }
+
+  void ReadStubs(const toml::table& table) {
+    const bool dos = manifest_.target == Target::kDos;
+    const fs::path beside = ProgramDirectory();
+    const struct {
+      std::string_view key;
+      fs::path default_path;
+      fs::path Manifest::*field;
+      const char* what;
+    } stubs[] = {
+        {"installer_stub", dos ? beside / "dos" / "INSTALL.EXE" : beside / "INSTALL", &Manifest::installer_stub,
+         dos ? "the DOS installer (make dos builds it)" : "the host installer (make build builds it)"},
+        {"extractor_stub", dos ? beside / "dos" / "SFXSTUB.EXE" : beside / "sfx_stub", &Manifest::extractor_stub,
+         dos ? "the DOS extractor (make dos builds it)" : "the host extractor (make build builds it)"},
+    };
+    for (const auto& stub : stubs) {
+      if (table.contains(stub.key)) {
+        if (const auto path = ExistingPath(table, stub.key, false)) manifest_.*stub.field = *path;
+      } else if (fs::is_regular_file(stub.default_path)) {
+        manifest_.*stub.field = stub.default_path;
+      } else {
+        Error({}, std::string(stub.key) + " " + stub.default_path.string() + " does not exist: build " + stub.what +
+                      ", or name one with \"" + std::string(stub.key) + "\"");
+      }
+    }
+  }
+
+  void ReadProducts(const toml::array& array) {
+    std::size_t number = 0;
+    for (const toml::node& node : array) {
+      ++number;
+      const toml::table& table = *node.as_table();
+      const SourcePosition at = PositionOf(table.source());
+      if (number == kMaxProducts + 1)
+        Error(at, "an eighth product: the installer offers at most seven, and never the eighth");
+      ReadProduct(table, at, number);
+    }
+  }
+
+  void ReadProduct(const toml::table& table, SourcePosition at, std::size_t number) {
+    const std::string where = " in product " + std::to_string(number);
+    CheckKeys(table, kProductKeys, where);
+    ProductSpec product;
+    product.at = at;
+
+    if (const auto base = String(table, "base")) {
+      const bool lower_case = std::any_of(base->begin(), base->end(), [](char c) { return c >= 'a' && c <= 'z'; });
+      if (lower_case)
+        Error(At(table, "base"), "base name \"" + *base + "\" has lower-case letters; the installer only finds "
+                                 "members whose names are upper case");
+      else if (base->size() > kMaxBaseName)
+        Error(At(table, "base"), "base name \"" + *base + "\" has " + std::to_string(base->size()) +
+                                     " characters; at most 8, so that " + *base + ".X01 fits a member name of 12");
+      else try {
+          CheckBaseName(*base);
+          product.info.base = *base;
+        } catch (const std::runtime_error& error) {
+          Error(At(table, "base"), error.what());
+        }
+      for (const ProductSpec& other : manifest_.products)
+        if (!product.info.base.empty() && other.info.base == product.info.base)
+          Error(At(table, "base"), "base name \"" + *base + "\" is used by an earlier product as well");
+    } else if (!table.contains("base")) {
+      Error(at, "product " + std::to_string(number) + " has no \"base\", the name of its members (BASE.X00 ...)");
+    }
+
+    const struct {
+      std::string_view key;
+      std::string ProductInfo::*field;
+    } texts[] = {{"title", &ProductInfo::title},         {"version", &ProductInfo::version},
+                 {"directory", &ProductInfo::directory}, {"run", &ProductInfo::run},
+                 {"document", &ProductInfo::document}};
+    for (const auto& text : texts)
+      if (const auto value = String(table, text.key)) product.info.*text.field = *value;
+    for (const TextField& field : InfoTextFields(product.info)) {
+      try {
+        CheckTextField(field);
+      } catch (const std::runtime_error& error) {
+        const auto key = std::find_if(std::begin(texts), std::end(texts),
+                                      [&](const auto& text) { return &(product.info.*text.field) == &field.value; });
+        Error(At(table, key->key), error.what());
+      }
+    }
+    if (const auto refusal = DirectoryRefusal(product.info.directory))
+      Error(At(table, "directory"), "directory \"" + product.info.directory + "\" " + *refusal);
+    if (!table.contains("title")) Error(at, "product " + std::to_string(number) + " has no \"title\" for the menu");
+
+    product.auto_space = !table.contains("required_space");
+    product.required_space_at = At(table, "required_space");
+    if (const auto bytes = Size(table, "required_space", kMaxRequiredSpace, &product.auto_space))
+      product.info.bytes = static_cast<std::int32_t>(*bytes);
+
+    product.piece_size_at = At(table, "piece_size");
+    if (const auto size = Size(table, "piece_size", std::numeric_limits<std::int32_t>::max(), nullptr))
+      product.piece_size = *size;
+
+    product.files_at = At(table, "files");
+    if (const auto files = ExistingPath(table, "files", true)) product.files = *files;
+    else if (!table.contains("files"))
+      Error(at, "product " + std::to_string(number) + " has no \"files\", the folder or ZIP archive to install");
+
+    manifest_.products.push_back(std::move(product));
+  }
+
+  Manifest& manifest_;
+  const ManifestOverrides& overrides_;
+  fs::path folder_;
+  std::vector<std::pair<SourcePosition, std::string>> errors_;
+};
+
+std::string JoinLines(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& message : messages) text += (text.empty() ? "" : "\n") + message;
+  return text;
+}
+
+}  // namespace
+
+ManifestError::ManifestError(const std::vector<std::string>& messages) : std::runtime_error(JoinLines(messages)) {}
+
+std::string Located(const Manifest& manifest, SourcePosition at, const std::string& message) {
+  if (at.line == 0) return manifest.file.string() + ": " + message;
+  return manifest.file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + message;
+}
+
+std::optional<std::uint64_t> ParseSize(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || rest == text.data()) return std::nullopt;
+  const std::string_view unit(rest, static_cast<std::size_t>(end - rest));
+  const std::uint64_t factor = unit.empty() ? 1 : unit == "K" || unit == "k" ? 1024 : unit == "M" ? 1024 * 1024 : 0;
+  if (factor == 0 || value > std::numeric_limits<std::uint64_t>::max() / factor) return std::nullopt;
+  return value * factor;
+}
+
+Manifest ReadManifest(const fs::path& file, const ManifestOverrides& overrides) {
+  Manifest manifest;
+  manifest.file = file;
+  ManifestReader(manifest, overrides).Read();
+  return manifest;
+}
+
+}  // namespace tailpack
