@@ -76,7 +76,8 @@ ChildRun RunChild(const ChildCommand& command) {
   ChildRun run;
   const auto deadline = std::chrono::steady_clock::now() + command.time_limit;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       kill(child, SIGKILL);
       run.timed_out = true;

@@ -12,10 +12,10 @@
 namespace process_test {
 
 struct ChildCommand {
-  std::vector<std::string> arguments;  // the program's path first
-  std::filesystem::path directory;     // empty: the current one
+  std::vector<std::string> arguments;                            // the program's path first
+  std::filesystem::path directory;                               // empty: the current one
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
-  std::string input;                   // standard input, then its end
+  std::string input;                                             // standard input, then its end
   std::chrono::seconds time_limit{30};
 };
 

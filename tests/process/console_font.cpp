@@ -28,15 +28,25 @@ uint32_t Little32(const std::vector<uint8_t>& bytes, std::size_t at) {
 bool BlockPixel(char32_t character, int x, int y, int width, int height, bool* known) {
   *known = true;
   switch (character) {
-    case U'\u2580': return y < height / 2;                                     // upper half
-    case U'\u2584': return y >= height / 2;                                    // lower half
-    case U'\u2588': return true;                                               // full block
-    case U'\u258C': return x < width / 2;                                      // left half
-    case U'\u2590': return x >= width / 2;                                     // right half
-    case U'\u2591': return (y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2);   // light shade
-    case U'\u2592': return (x + y) % 2 == 0;                                   // medium shade
-    case U'\u2593': return !((y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2));  // dark shade
-    default: *known = false; return false;
+    case U'\u2580':
+      return y < height / 2;  // upper half
+    case U'\u2584':
+      return y >= height / 2;  // lower half
+    case U'\u2588':
+      return true;  // full block
+    case U'\u258C':
+      return x < width / 2;  // left half
+    case U'\u2590':
+      return x >= width / 2;  // right half
+    case U'\u2591':
+      return (y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2);  // light shade
+    case U'\u2592':
+      return (x + y) % 2 == 0;  // medium shade
+    case U'\u2593':
+      return !((y % 2 == 0 && x % 4 == 0) || (y % 2 == 1 && x % 4 == 2));  // dark shade
+    default:
+      *known = false;
+      return false;
   }
 }
 
@@ -54,8 +64,9 @@ ConsoleFont::ConsoleFont(const std::filesystem::path& file) {
     height_ = bytes[3];
     count = mode & 1 ? 512 : 256;
     has_table = (mode & 6) != 0;
-    glyphs_.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<std::ptrdiff_t>(count * height_));
     table = 4 + count * height_;
+    if (bytes.size() < table) throw std::runtime_error(file.string() + " is cut short");
+    glyphs_.assign(bytes.begin() + 4, bytes.begin() + static_cast<std::ptrdiff_t>(table));
   } else if (bytes.size() >= 32 && Little32(bytes, 0) == 0x864AB572) {
     psf2 = true;
     const uint32_t header = Little32(bytes, 8);
@@ -64,8 +75,9 @@ ConsoleFont::ConsoleFont(const std::filesystem::path& file) {
     const uint32_t glyph_size = Little32(bytes, 20);
     height_ = static_cast<int>(Little32(bytes, 24));
     width_ = static_cast<int>(Little32(bytes, 28));
-    glyphs_.assign(bytes.begin() + header, bytes.begin() + header + static_cast<std::ptrdiff_t>(count * glyph_size));
     table = header + count * glyph_size;
+    if (bytes.size() < table) throw std::runtime_error(file.string() + " is cut short");
+    glyphs_.assign(bytes.begin() + header, bytes.begin() + static_cast<std::ptrdiff_t>(table));
   } else {
     throw std::runtime_error(file.string() + " is no PSF console font");
   }
@@ -83,8 +95,15 @@ ConsoleFont::ConsoleFont(const std::filesystem::path& file) {
     while (at < bytes.size()) {
       if (psf2) {
         const uint8_t lead = bytes[at];
-        if (lead == 0xFF) { ++at; break; }
-        if (lead == 0xFE) { in_sequence = true; ++at; continue; }
+        if (lead == 0xFF) {
+          ++at;
+          break;
+        }
+        if (lead == 0xFE) {
+          in_sequence = true;
+          ++at;
+          continue;
+        }
         int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
         char32_t character = extra == 0 ? lead : lead & (0x3F >> extra);
         for (++at; extra > 0 && at < bytes.size(); --extra) character = character << 6 | (bytes[at++] & 0x3F);
@@ -93,7 +112,10 @@ ConsoleFont::ConsoleFont(const std::filesystem::path& file) {
         const uint16_t unit = static_cast<uint16_t>(bytes[at] | bytes.at(at + 1) << 8);
         at += 2;
         if (unit == 0xFFFF) break;
-        if (unit == 0xFFFE) { in_sequence = true; continue; }
+        if (unit == 0xFFFE) {
+          in_sequence = true;
+          continue;
+        }
         if (!in_sequence) glyph_of_.emplace(unit, glyph);
       }
     }

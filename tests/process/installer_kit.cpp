@@ -59,9 +59,9 @@ std::vector<std::string> MakeProduct(const fs::path& members, const ProductSpec&
   const fs::path out = members / product.base;
   fs::create_directories(out);
   std::vector<std::string> arguments = {
-      "product", "--base", product.base, "--extractor", extractor.string(), "--out-dir", out.string(),
-      "--title", product.title, "--directory", product.directory, "--run", product.run,
-      "--bytes", std::to_string(product.bytes)};
+      "product",         "--base",     product.base, "--extractor", extractor.string(),
+      "--out-dir",       out.string(), "--title",    product.title, "--directory",
+      product.directory, "--run",      product.run,  "--bytes",     std::to_string(product.bytes)};
   if (!product.piece_size.empty()) {
     arguments.push_back("--piece-size");
     arguments.push_back(product.piece_size);
@@ -72,8 +72,9 @@ std::vector<std::string> MakeProduct(const fs::path& members, const ProductSpec&
   std::vector<fs::path> pieces;
   for (const fs::directory_entry& entry : fs::directory_iterator(out))
     if (entry.path().extension() != ".X00") pieces.push_back(entry.path());
-  std::sort(pieces.begin(), pieces.end(),
-            [](const fs::path& a, const fs::path& b) { return a.extension().string().back() < b.extension().string().back(); });
+  std::sort(pieces.begin(), pieces.end(), [](const fs::path& a, const fs::path& b) {
+    return a.extension().string().back() < b.extension().string().back();
+  });
   std::vector<std::string> listed = {product.base + ".X00=" + (out / (product.base + ".X00")).string()};
   for (const fs::path& piece : pieces) listed.push_back(piece.filename().string() + "=" + piece.string());
   return listed;

@@ -44,8 +44,8 @@ struct ProductSpec {
   std::string directory;
   std::string run;
   int64_t bytes = 0;
-  fs::path folder;     // the files the extractor writes
-  fs::path extractor;  // a ready extractor instead of the folder
+  fs::path folder;         // the files the extractor writes
+  fs::path extractor;      // a ready extractor instead of the folder
   std::string piece_size;  // empty: one piece
 };
 

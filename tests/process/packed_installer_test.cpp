@@ -81,9 +81,7 @@ class PackedInstallerTest : public testing::Test {
     command.input = std::move(keys);
     return RunChild(command);
   }
-  static std::vector<std::string> TestMode(const std::string& directory) {
-    return {"/T", "1", "C", directory, "A:\\"};
-  }
+  static std::vector<std::string> TestMode(const std::string& directory) { return {"/T", "1", "C", directory, "A:\\"}; }
 
   // The rows of the last screen, without their trailing blanks.
   std::vector<std::string> ScreenRows() const {
@@ -203,10 +201,17 @@ class DamagedInstaller : public PackedInstallerTest, public testing::WithParamIn
     const std::string whole = ReadFile(Installer());
     const std::string stub = ReadFile(InstallerStub());
     switch (damage) {
-      case Damage::kBareStub: WriteFile(Installer(), stub); break;
-      case Damage::kCutShort: WriteFile(Installer(), whole.substr(0, whole.size() - 6)); break;
-      case Damage::kCutInHalf: WriteFile(Installer(), whole.substr(0, stub.size() + (whole.size() - stub.size()) / 2)); break;
-      case Damage::kNoTitleScreen: break;
+      case Damage::kBareStub:
+        WriteFile(Installer(), stub);
+        break;
+      case Damage::kCutShort:
+        WriteFile(Installer(), whole.substr(0, whole.size() - 6));
+        break;
+      case Damage::kCutInHalf:
+        WriteFile(Installer(), whole.substr(0, stub.size() + (whole.size() - stub.size()) / 2));
+        break;
+      case Damage::kNoTitleScreen:
+        break;
     }
     fs::permissions(Installer(), fs::perms::owner_all, fs::perm_options::add);
   }
@@ -222,13 +227,12 @@ TEST_P(DamagedInstaller, TestModeWritesTheErrorLogAndEndsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedInstaller,
-    testing::Values(
-        DamageCase{"bare_stub", DamageCase::Damage::kBareStub, kDamagedLibraryLog},
-        DamageCase{"trailer_cut_off", DamageCase::Damage::kCutShort, kDamagedLibraryLog},
-        DamageCase{"cut_in_half", DamageCase::Damage::kCutInHalf, kDamagedLibraryLog},
-        DamageCase{"no_title_screen", DamageCase::Damage::kNoTitleScreen,
-                   ErrorLog("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain",
-                            "a replacement copy.")}),
+    testing::Values(DamageCase{"bare_stub", DamageCase::Damage::kBareStub, kDamagedLibraryLog},
+                    DamageCase{"trailer_cut_off", DamageCase::Damage::kCutShort, kDamagedLibraryLog},
+                    DamageCase{"cut_in_half", DamageCase::Damage::kCutInHalf, kDamagedLibraryLog},
+                    DamageCase{"no_title_screen", DamageCase::Damage::kNoTitleScreen,
+                               ErrorLog("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain",
+                                        "a replacement copy.")}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.what); });
 
 // The pieces are looked up before anything is written, so a damaged product
@@ -285,10 +289,10 @@ TEST_P(FailingExtractor, EndsWithOneAndTheErrorLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Extractors, FailingExtractor,
-    testing::Values(
-        FailingExtractorCase{"exit_code_3", FailingExtractorCase::Kind::kScript, "#!/bin/sh\nexit 3\n"},
-        FailingExtractorCase{"killed_by_a_signal", FailingExtractorCase::Kind::kScript, "#!/bin/sh\nkill -KILL $$\n"},
-        FailingExtractorCase{"damaged_archive", FailingExtractorCase::Kind::kDamagedArchive, ""}),
+    testing::Values(FailingExtractorCase{"exit_code_3", FailingExtractorCase::Kind::kScript, "#!/bin/sh\nexit 3\n"},
+                    FailingExtractorCase{"killed_by_a_signal", FailingExtractorCase::Kind::kScript,
+                                         "#!/bin/sh\nkill -KILL $$\n"},
+                    FailingExtractorCase{"damaged_archive", FailingExtractorCase::Kind::kDamagedArchive, ""}),
     [](const testing::TestParamInfo<FailingExtractorCase>& info) { return std::string(info.param.what); });
 
 // The marker closes the member library; a stub that held it could be taken for

@@ -49,19 +49,32 @@ void ApplySgr(std::string_view parameters, Pen& pen) {
   numbers.push_back(number);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int n = numbers[i];
-    if (n == 0) pen = Pen{};
-    else if (n == 1) pen.bold = true;
-    else if (n == 5) pen.blink = true;
-    else if (n == 7) pen.reverse = true;
-    else if (n == 22) pen.bold = false;
-    else if (n == 25) pen.blink = false;
-    else if (n == 27) pen.reverse = false;
-    else if (n >= 30 && n <= 37) pen.foreground = kPcColour[n - 30];
-    else if (n == 39) pen.foreground = kDefaultForeground;
-    else if (n >= 40 && n <= 47) pen.background = kPcColour[n - 40];
-    else if (n == 49) pen.background = kDefaultBackground;
-    else if (n >= 90 && n <= 97) pen.foreground = kPcColour[n - 90] + 8;
-    else if (n >= 100 && n <= 107) pen.background = kPcColour[n - 100] + 8;
+    if (n == 0)
+      pen = Pen{};
+    else if (n == 1)
+      pen.bold = true;
+    else if (n == 5)
+      pen.blink = true;
+    else if (n == 7)
+      pen.reverse = true;
+    else if (n == 22)
+      pen.bold = false;
+    else if (n == 25)
+      pen.blink = false;
+    else if (n == 27)
+      pen.reverse = false;
+    else if (n >= 30 && n <= 37)
+      pen.foreground = kPcColour[n - 30];
+    else if (n == 39)
+      pen.foreground = kDefaultForeground;
+    else if (n >= 40 && n <= 47)
+      pen.background = kPcColour[n - 40];
+    else if (n == 49)
+      pen.background = kDefaultBackground;
+    else if (n >= 90 && n <= 97)
+      pen.foreground = kPcColour[n - 90] + 8;
+    else if (n >= 100 && n <= 107)
+      pen.background = kPcColour[n - 100] + 8;
     else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
       (n == 38 ? pen.foreground : pen.background) = IndexedColour(numbers[i + 2]);
       i += 2;

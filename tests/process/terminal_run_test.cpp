@@ -105,7 +105,8 @@ class TerminalRunTest : public testing::Test {
     // waits for a line that never comes, so that the last screen stays as the
     // installer left it until the session ends.
     const fs::path script = work_.Path("run.sh");
-    WriteFile(script, "cd '" + DriveC().string() + "' || exit 1\nTAILPACK_DRIVE_A=../demo ../demo/INSTALL\necho $? > '" +
+    WriteFile(script, "cd '" + DriveC().string() +
+                          "' || exit 1\nTAILPACK_DRIVE_A=../demo ../demo/INSTALL\necho $? > '" +
                           ExitCodeFile().string() + "'\nread -r line\n");
     tmux_ = std::make_unique<TmuxSession>(work_.Root(), "sh '" + script.string() + "'", kColumns, kRows);
   }
@@ -128,14 +129,17 @@ class TerminalRunTest : public testing::Test {
     WriteFile(directory / (name + ".ans"), tmux_->CaptureText());
   }
 
-  // The backdrop is the title screen; the installer writes below its rows.
+  // The backdrop is the title screen; the screens of the run write from row 15 on.
   void ExpectBackdrop(const PaneScreen& screen) {
     const std::vector<std::string> title = ScreenTextRows(kDemo / "title.txt");
-    for (int row = 1; row <= 13; ++row) EXPECT_EQ(screen.Row(row), title[row - 1]) << "backdrop row " << row;
+    for (int row = 1; row <= 14; ++row) EXPECT_EQ(screen.Row(row), title[row - 1]) << "backdrop row " << row;
   }
 
-  static bool ArrowOn(const PaneScreen& screen, int entry) {
-    for (int row = 15; row <= 18; ++row)
+  // The products and EXIT.
+  int EntryCount() const { return static_cast<int>(products_.size()) + 1; }
+
+  bool ArrowOn(const PaneScreen& screen, int entry) const {
+    for (int row = 15; row < 15 + EntryCount(); ++row)
       if ((screen.Text(6, row, 2) == "->") != (row == 14 + entry)) return false;
     return true;
   }
@@ -152,18 +156,23 @@ class TerminalRunTest : public testing::Test {
 
   // The menu: products and EXIT from row 15, the question two rows below the list.
   void ExpectMenu(int entry) {
-    Expect([&](const PaneScreen& screen) { return ArrowOn(screen, entry) && screen.Row(20).starts_with("     Which"); },
-           "menu with the arrow on entry " + std::to_string(entry));
+    const int question_row = EntryCount() + 16;
+    Expect(
+        [&](const PaneScreen& screen) {
+          return ArrowOn(screen, entry) && screen.Row(question_row).starts_with("     Which");
+        },
+        "menu with the arrow on entry " + std::to_string(entry));
     const PaneScreen& screen = tmux_->Last();
     ExpectBackdrop(screen);
     for (std::size_t i = 0; i < products_.size(); ++i)
-      EXPECT_TRUE(WrittenAt(screen, 8, 15 + static_cast<int>(i), std::to_string(i + 1) + ".  " + products_[i].title, kWhite));
-    EXPECT_TRUE(WrittenAt(screen, 8, 18, "4.  EXIT", kWhite));
-    EXPECT_EQ(screen.Row(19), "");
+      EXPECT_TRUE(
+          WrittenAt(screen, 8, 15 + static_cast<int>(i), std::to_string(i + 1) + ".  " + products_[i].title, kWhite));
+    EXPECT_TRUE(WrittenAt(screen, 8, 14 + EntryCount(), std::to_string(EntryCount()) + ".  EXIT", kWhite));
+    EXPECT_EQ(screen.Row(question_row - 1), "");
     EXPECT_TRUE(WrittenAt(screen, 6, 14 + entry, "->", kWhite));
-    EXPECT_TRUE(WrittenAt(screen, 6, 20, "Which program do you want to install? ", kYellow));
+    EXPECT_TRUE(WrittenAt(screen, 6, question_row, "Which program do you want to install? ", kYellow));
     EXPECT_EQ(screen.cursor_column, 44);
-    EXPECT_EQ(screen.cursor_row, 20);
+    EXPECT_EQ(screen.cursor_row, question_row);
   }
 
   void ExpectDriveField() {
@@ -195,14 +204,15 @@ class TerminalRunTest : public testing::Test {
   }
 
   void ExpectCreateQuestion() {
-    Expect([](const PaneScreen& screen) { return screen.Row(19).ends_with("Create it?"); }, "question to create the directory");
+    Expect([](const PaneScreen& screen) { return screen.Row(19).ends_with("Create it?"); },
+           "question to create the directory");
     EXPECT_TRUE(WrittenAt(tmux_->Last(), 8, 19, "This directory does not exist.  Create it? ", kYellow));
   }
 
   // Two escapes leave through EXIT; the installer ends with "Thank you." and 0.
   void LeaveThroughExit() {
     tmux_->SendKeys({"Escape"});
-    ExpectMenu(4);
+    ExpectMenu(EntryCount());
     tmux_->SendKeys({"Escape"});
     Expect([](const PaneScreen& screen) { return screen.Row(2) == "Thank you." && screen.Row(1).empty(); },
            "Thank you.");
@@ -226,7 +236,8 @@ TEST_F(TerminalRunTest, InstallsIntoATypedDirectoryAndLeavesWithThankYou) {
   KeepCapture("menu");
 
   // The arrow follows the arrow keys.
-  for (const auto& [key, entry] : std::vector<std::pair<std::string, int>>{{"Down", 2}, {"Down", 3}, {"Up", 2}, {"Up", 1}}) {
+  for (const auto& [key, entry] :
+       std::vector<std::pair<std::string, int>>{{"Down", 2}, {"Down", 3}, {"Up", 2}, {"Up", 1}}) {
     tmux_->SendKeys({key});
     ExpectMenu(entry);
   }

@@ -21,8 +21,7 @@ constexpr std::string_view kConfiguration =
 
 }  // namespace
 
-TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command_line, int columns,
-                         int rows)
+TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command_line, int columns, int rows)
     : socket_(directory / "tmux.socket"), columns_(columns), rows_(rows), last_(columns, rows) {
   const std::filesystem::path configuration = directory / "tmux.conf";
   WriteFile(configuration, kConfiguration);
@@ -45,7 +44,11 @@ std::string TmuxSession::Tmux(std::vector<std::string> arguments) {
   command.environment = {{"LANG", "C.UTF-8"}, {"TMUX", ""}};
   command.time_limit = std::chrono::seconds(10);
   const ChildRun run = RunChild(command);
-  if (run.exit_code != 0) throw std::runtime_error("tmux " + arguments.front() + " failed: " + run.output);
+  if (run.exit_code != 0) {
+    std::string line = "tmux";
+    for (const std::string& argument : arguments) line += " " + argument;
+    throw std::runtime_error(line + " failed: " + run.output);
+  }
   return run.output;
 }
 
