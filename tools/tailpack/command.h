@@ -15,5 +15,6 @@ void ConfigureProductCommand(CLI::App& command);
 void ConfigureBuildCommand(CLI::App& command);
 void ConfigureVerifyCommand(CLI::App& command);
 void ConfigureExtractCommand(CLI::App& command);
+void ConfigurePreviewCommand(CLI::App& command);
 
 }  // namespace tailpack

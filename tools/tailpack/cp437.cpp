@@ -55,4 +55,12 @@ std::optional<std::uint8_t> Cp437Byte(char32_t code_point) {
   return std::nullopt;
 }
 
+char32_t Cp437Glyph(std::uint8_t byte) {
+  if (byte == 0) return U' ';
+  if (byte < kLowGlyphs.size()) return kLowGlyphs[byte];
+  if (byte < 0x7F) return byte;
+  if (byte == 0x7F) return kGlyph127;
+  return kHighGlyphs[byte - 0x80];
+}
+
 }  // namespace tailpack

@@ -21,6 +21,7 @@ constexpr CommandEntry kCommands[] = {
     {"build", "Build and verify an installer from a TOML manifest", tailpack::ConfigureBuildCommand},
     {"verify", "Report everything that would go wrong when an installer runs", tailpack::ConfigureVerifyCommand},
     {"extract", "Write one member of an installer to a file", tailpack::ConfigureExtractCommand},
+    {"preview", "Draw an installer's screens as a PNG picture or in the terminal", tailpack::ConfigurePreviewCommand},
 };
 
 }  // namespace
