@@ -25,6 +25,12 @@ dos: setup
 	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
 	cmake --build $(BUILD)/dos
 
+# The demo installer for MS-DOS in a DOSBox window: A: holds INSTALL.EXE, C: is empty
+# (both in $(BUILD)/dos-demo).
+.PHONY: dos-demo
+dos-demo: build dos
+	@scripts/dos_demo.sh $(BUILD)
+
 # Benchmarks, not part of the tests: the host installer joining a 1 GiB product
 # against cat, and its peak memory.
 .PHONY: bench
