@@ -4,8 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "extractor/sfx_trailer.h"
 #include "library/file_bytes.h"
 #include "library/library_writer.h"
+#include "tailpack/dos_zip.h"
 #include "tailpack/installer_check.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
@@ -34,6 +36,7 @@ Bytes MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes&
     zip = fs::is_directory(product.files) ? ZipDirectory(product.files, progress.Callback())
                                           : ReadFileBytes(product.files);
     entries = CheckZip(zip, product.files);
+    if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }
