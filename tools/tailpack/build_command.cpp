@@ -46,8 +46,11 @@ void ConfigureBuildCommand(CLI::App& command) {
   command.add_option("manifest", options->manifest, "TOML manifest naming the screens and the products")
       ->required()
       ->check(CLI::ExistingFile);
-  command.add_option("--target", options->target, "host or dos: which installer and extractor stubs (overrides the manifest)")
-      ->transform(CLI::CheckedTransformer(std::map<std::string, Target>{{"host", Target::kHost}, {"dos", Target::kDos}}));
+  command
+      .add_option("--target", options->target,
+                  "host or dos: which installer and extractor stubs (overrides the manifest)")
+      ->transform(
+          CLI::CheckedTransformer(std::map<std::string, Target>{{"host", Target::kHost}, {"dos", Target::kDos}}));
   command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
   command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
   command.footer(

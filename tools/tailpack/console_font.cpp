@@ -95,8 +95,15 @@ PsfFont ParsePsf(const Bytes& data, const fs::path& path) {
     bool in_sequence = false;
     while (position < data.size()) {
       if (psf2) {
-        if (data[position] == 0xFF) { ++position; break; }
-        if (data[position] == 0xFE) { in_sequence = true; ++position; continue; }
+        if (data[position] == 0xFF) {
+          ++position;
+          break;
+        }
+        if (data[position] == 0xFE) {
+          in_sequence = true;
+          ++position;
+          continue;
+        }
         const std::optional<char32_t> character = NextUtf8(data, position);
         if (!character) throw fail("damaged Unicode table");
         if (!in_sequence) font.index.emplace(*character, glyph);
@@ -105,7 +112,10 @@ PsfFont ParsePsf(const Bytes& data, const fs::path& path) {
         const auto value = static_cast<char32_t>(Little(data, position, 2));
         position += 2;
         if (value == 0xFFFF) break;
-        if (value == 0xFFFE) { in_sequence = true; continue; }
+        if (value == 0xFFFE) {
+          in_sequence = true;
+          continue;
+        }
         if (!in_sequence) font.index.emplace(value, glyph);
       }
     }

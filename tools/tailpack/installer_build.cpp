@@ -79,8 +79,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
       const auto last = number == pieces ? extractor.end() : first + static_cast<std::ptrdiff_t>(piece_size);
       members.push_back({PieceName(product.info.base, number, number == pieces), Bytes(first, last)});
     }
-    built.products.push_back(
-        {product.info.base, product.info.title, product.info.bytes, extractor.size(), pieces});
+    built.products.push_back({product.info.base, product.info.title, product.info.bytes, extractor.size(), pieces});
   }
   if (members.size() > std::size_t(kMaxEntries)) {
     progress.Finish();

@@ -28,10 +28,10 @@ struct Entry {
 };
 
 struct Line {
-  std::string text;         // as the installer keeps it: at most 255 characters
-  std::size_t length = 0;   // as written
-  std::uint64_t cr = 0;     // position of the CR, or the file's end
-  std::uint64_t next = 0;   // where the following line starts
+  std::string text;        // as the installer keeps it: at most 255 characters
+  std::size_t length = 0;  // as written
+  std::uint64_t cr = 0;    // position of the CR, or the file's end
+  std::uint64_t next = 0;  // where the following line starts
 };
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -104,12 +104,22 @@ class Checker {
     return found;
   }
 
-  // Where a position of the file lies, for messages.
-  std::string Place(std::uint64_t position) const {
-    for (const Entry& entry : entries_)
-      if (entry.offset >= 0 && entry.size > 0 && position >= std::uint64_t(entry.offset) &&
-          position < std::uint64_t(entry.offset) + std::uint64_t(entry.size))
-        return "inside member " + Quoted(entry.name);
+  // The member that holds a position of the file, by the directory before the trailer
+  // at trailer, for messages; empty when there is none.
+  std::string MemberAt(std::uint64_t position, std::uint64_t trailer) const {
+    if (trailer + kTrailerSize > file_.size()) return "";
+    const int count = static_cast<std::int16_t>(file_[trailer + 4] | file_[trailer + 5] << 8);
+    if (count < 0 || count > kMaxEntries || std::uint64_t(count) * kEntrySize > trailer) return "";
+    for (std::uint64_t at = trailer - std::uint64_t(count) * kEntrySize; at < trailer; at += kEntrySize) {
+      const auto field = [&](int offset) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | file_[at + std::uint64_t(offset + i)];
+        return std::uint64_t(value);
+      };
+      if (position >= field(17) && position < field(17) + field(13))
+        return std::string(file_.begin() + std::ptrdiff_t(at + 1),
+                           file_.begin() + std::ptrdiff_t(at + 1 + std::min<std::uint64_t>(file_[at], kNameFieldSize)));
+    }
     return "";
   }
 
@@ -138,10 +148,11 @@ class Checker {
     trailer_ = *scan;
     const auto later = std::find_if(markers.begin(), markers.end(), [&](std::uint64_t at) { return at > *scan; });
     if (later != markers.end()) {
-      const std::string place = Place(*scan);
+      const std::string member = MemberAt(*scan, markers.back());
       Error("the installer's scan stops at marker bytes \"JuNX\" at byte " + std::to_string(*scan) +
-            (place.empty() ? "" : " (" + place + ")") + " and takes them for the trailer; the marker at byte " +
-            std::to_string(markers.back()) + " is never reached");
+            (member.empty() ? "" : " (inside member " + Quoted(member) + ")") +
+            " and takes them for the trailer; the marker at byte " + std::to_string(markers.back()) +
+            " is never reached");
     }
     if (trailer_ + kTrailerSize > file_.size()) {
       Error("the file ends right after the marker at byte " + std::to_string(trailer_) +
@@ -169,8 +180,8 @@ class Checker {
         return static_cast<std::int32_t>(value);
       };
       const auto name = file_.subspan(at + 1, static_cast<std::size_t>(std::min(length, kNameFieldSize)));
-      entries_.push_back({number, std::string(name.begin(), name.end()), field(13), field(17),
-                          length <= kNameFieldSize});
+      entries_.push_back(
+          {number, std::string(name.begin(), name.end()), field(13), field(17), length <= kNameFieldSize});
     }
     return true;
   }
@@ -184,10 +195,10 @@ class Checker {
       else if (entry.name.empty())
         Error("entry " + std::to_string(entry.number) + " has an empty name: the installer can never find it");
       else if (HasLowerCase(entry.name))
-        Error(label + " has lower-case letters: the installer upper-cases the names it looks for, so it can never "
-                      "find this one");
-      if (entry.offset < 0 || entry.size < 0 ||
-          std::uint64_t(entry.offset) + std::uint64_t(entry.size) > file_.size())
+        Error(label +
+              " has lower-case letters: the installer upper-cases the names it looks for, so it can never "
+              "find this one");
+      if (entry.offset < 0 || entry.size < 0 || std::uint64_t(entry.offset) + std::uint64_t(entry.size) > file_.size())
         Error(label + " claims " + std::to_string(entry.size) + " bytes at offset " + std::to_string(entry.offset) +
               ", outside the file of " + std::to_string(file_.size()) + " bytes");
       else if (std::uint64_t(entry.offset) + std::uint64_t(entry.size) > trailer_ - entries_.size() * kEntrySize)
@@ -207,15 +218,17 @@ class Checker {
     const Entry* entry = Find(name);
     if (entry == nullptr) {
       if (required)
-        Error("no member INSTALL.BIN: the installer stops at start with \"Sorry, file INSTALL.BIN has been damaged."
-              "  You will need to obtain\"");
+        Error(
+            "no member INSTALL.BIN: the installer stops at start with \"Sorry, file INSTALL.BIN has been damaged."
+            "  You will need to obtain\"");
       return;
     }
     if (entry->size < 0 || entry->offset < 0) return;  // reported with the entry
     const std::string role = required ? "the title screen" : "the notice screen";
     if (std::uint64_t(entry->offset) + kScreenSize > file_.size())
-      Error(name + " has " + std::to_string(entry->size) + " bytes and the file ends before 4000 bytes from its start: " +
-            role + " is read short and stays partly undrawn");
+      Error(name + " has " + std::to_string(entry->size) +
+            " bytes and the file ends before 4000 bytes from its start: " + role +
+            " is read short and stays partly undrawn");
     else if (entry->size < static_cast<std::int32_t>(kScreenSize))
       Error(name + " has " + std::to_string(entry->size) + " bytes, fewer than a screen's 4000: " + role +
             " shows the " + std::to_string(kScreenSize - std::size_t(entry->size)) +
@@ -272,8 +285,8 @@ class Checker {
     }
     for (int i = 0; i < kInfoLines; ++i)
       if (lines[i].length > kLineCapacity)
-        Warning("info member " + name + ", line " + std::to_string(i + 1) + " has " +
-                std::to_string(lines[i].length) + " characters; the installer keeps 255");
+        Warning("info member " + name + ", line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].length) +
+                " characters; the installer keeps 255");
 
     const std::string signature = lines[0].text.substr(0, 40);
     if (signature != "TDS") {
@@ -315,8 +328,8 @@ class Checker {
       const bool x = Find(base + ".X0" + digit) != nullptr;
       if (z && x)
         Error("product " + base + " has both " + base + ".Z0" + digit + " and " + base + ".X0" + digit +
-              ": the installer takes " + base + ".Z0" + digit + " as the last piece and never joins " + base +
-              ".X0" + digit);
+              ": the installer takes " + base + ".Z0" + digit + " as the last piece and never joins " + base + ".X0" +
+              digit);
       if (z) {
         last = number;
       } else if (!x) {
@@ -346,9 +359,8 @@ class Checker {
       if (!entry.name_fits || dot == std::string::npos || name.size() - dot != 4) continue;
       const char form = name[dot + 1];
       const std::string digits = name.substr(dot + 2);
-      if ((form != 'X' && form != 'Z') || !std::all_of(digits.begin(), digits.end(), [](char c) {
-            return c >= '0' && c <= '9';
-          }))
+      if ((form != 'X' && form != 'Z') ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         continue;
       const int number = std::stoi(digits);
       if (form == 'X' && number == 0) continue;  // an info member

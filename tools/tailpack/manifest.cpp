@@ -23,8 +23,8 @@ constexpr std::int64_t kMaxRequiredSpace = std::numeric_limits<std::int32_t>::ma
 
 constexpr std::array<std::string_view, 7> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",
                                                    "title_screen", "notice_screen", "product"};
-constexpr std::array<std::string_view, 9> kProductKeys{"base",      "title", "version",  "required_space", "directory",
-                                                       "run",       "document", "files", "piece_size"};
+constexpr std::array<std::string_view, 9> kProductKeys{"base", "title",    "version", "required_space", "directory",
+                                                       "run",  "document", "files",   "piece_size"};
 
 std::string Join(std::span<const std::string_view> words) {
   std::string text;
@@ -67,7 +67,8 @@ std::optional<std::string> DirectoryRefusal(std::string_view directory) {
     if (name.empty()) return "has an empty name between backslashes, or one at its start or end";
     if (stem.empty() || stem.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos ||
         (dot != std::string_view::npos && extension.empty()))
-      return "names \"" + std::string(name) + "\", which is no DOS name of up to 8 characters and a 3-character extension";
+      return "names \"" + std::string(name) +
+             "\", which is no DOS name of up to 8 characters and a 3-character extension";
     for (char c : name)
       if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
             kPunctuation.find(c) != std::string_view::npos))
@@ -113,8 +114,10 @@ class ManifestReader {
       const auto near = std::min_element(allowed.begin(), allowed.end(), [&](std::string_view a, std::string_view b) {
         return EditDistance(key.str(), a) < EditDistance(key.str(), b);
       });
-      if (EditDistance(key.str(), *near) <= 2) message += "; did you mean \"" + std::string(*near) + "\"?";
-      else message += "; the keys are " + Join(allowed);
+      if (EditDistance(key.str(), *near) <= 2)
+        message += "; did you mean \"" + std::string(*near) + "\"?";
+      else
+        message += "; the keys are " + Join(allowed);
       Error(PositionOf(key.source()), message);
     }
   }
@@ -132,7 +135,9 @@ class ManifestReader {
     return node ? PositionOf(node->source()) : SourcePosition{};
   }
 
-  fs::path Resolve(const std::string& path) const { return fs::path(path).is_absolute() ? fs::path(path) : folder_ / path; }
+  fs::path Resolve(const std::string& path) const {
+    return fs::path(path).is_absolute() ? fs::path(path) : folder_ / path;
+  }
 
   // A path from the manifest that must name an existing file (or folder, when allowed).
   std::optional<fs::path> ExistingPath(const toml::table& table, std::string_view key, bool folder_allowed) {
@@ -159,11 +164,13 @@ class ManifestReader {
     if (!path) return std::nullopt;
     const Bytes bytes = ReadFileBytes(*path);
     std::string extension = path->extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     ScreenImage image{};
     if (extension == ".bin") {
       if (bytes.size() != image.size()) {
-        Error(At(table, key), std::string(key) + " \"" + *String(table, key) + "\" has " + std::to_string(bytes.size()) +
+        Error(At(table, key), std::string(key) + " \"" + *String(table, key) + "\" has " +
+                                  std::to_string(bytes.size()) +
                                   " bytes; a screen image has 4000 (80 by 25 cells of two bytes)");
         return std::nullopt;
       }
@@ -195,13 +202,15 @@ class ManifestReader {
     }
     const std::string forms = auto_space ? "a number of bytes, a size such as \"1500K\", or \"auto\""
                                          : "a number of bytes or a size such as \"1440K\"";
-    if (!size) Error(PositionOf(node->source()), std::string(key) + " must be " + forms);
+    if (!size)
+      Error(PositionOf(node->source()), std::string(key) + " must be " + forms);
     else if (*size > maximum)
-      Error(PositionOf(node->source()), std::string(key) + " " + std::to_string(*size) + " is above the largest, " +
-                                            std::to_string(maximum));
+      Error(PositionOf(node->source()),
+            std::string(key) + " " + std::to_string(*size) + " is above the largest, " + std::to_string(maximum));
     else if (*size == 0 && !auto_space)
       Error(PositionOf(node->source()), std::string(key) + " must be above 0");
-    else return size;
+    else
+      return size;
     return std::nullopt;
   }
 
@@ -209,30 +218,40 @@ class ManifestReader {
     CheckKeys(table, kTopKeys, "");
 
     if (const std::optional<std::string> target = String(table, "target")) {
-      if (*target == "host") manifest_.target = Target::kHost;
-      else if (*target == "dos") manifest_.target = Target::kDos;
-      else Error(At(table, "target"), "target \"" + *target + "\" is neither \"host\" nor \"dos\"");
+      if (*target == "host")
+        manifest_.target = Target::kHost;
+      else if (*target == "dos")
+        manifest_.target = Target::kDos;
+      else
+        Error(At(table, "target"), "target \"" + *target + "\" is neither \"host\" nor \"dos\"");
     }
     if (overrides_.target) manifest_.target = *overrides_.target;
 
-    if (overrides_.output) manifest_.output = *overrides_.output;
-    else if (const std::optional<std::string> output = String(table, "output")) manifest_.output = Resolve(*output);
-    else if (!table.contains("output")) Error({}, "no \"output\": name the installer file to write");
+    if (overrides_.output)
+      manifest_.output = *overrides_.output;
+    else if (const std::optional<std::string> output = String(table, "output"))
+      manifest_.output = Resolve(*output);
+    else if (!table.contains("output"))
+      Error({}, "no \"output\": name the installer file to write");
     if (!manifest_.output.empty() && fs::is_directory(manifest_.output))
       Error(At(table, "output"), "output \"" + manifest_.output.string() + "\" is a folder");
 
     ReadStubs(table);
 
-    if (!table.contains("title_screen")) Error({}, "no \"title_screen\": the installer needs its title screen (INSTALL.BIN)");
-    else if (const auto image = Screen(table, "title_screen")) manifest_.title_screen = *image;
+    if (!table.contains("title_screen"))
+      Error({}, "no \"title_screen\": the installer needs its title screen (INSTALL.BIN)");
+    else if (const auto image = Screen(table, "title_screen"))
+      manifest_.title_screen = *image;
     if (table.contains("notice_screen")) manifest_.notice_screen = Screen(table, "notice_screen");
 
     const toml::node* products = table.get("product");
     const toml::array* array = products ? products->as_array() : nullptr;
-    if (products == nullptr) Error({}, "no product: add a [[product]] table for each product");
+    if (products == nullptr)
+      Error({}, "no product: add a [[product]] table for each product");
     else if (array == nullptr || !array->is_array_of_tables())
       Error(PositionOf(products->source()), "\"product\" must be written as [[product]] tables");
-    else ReadProducts(*array);
+    else
+      ReadProducts(*array);
   }
 
   void ReadStubs(const toml::table& table) {
@@ -282,12 +301,14 @@ class ManifestReader {
     if (const auto base = String(table, "base")) {
       const bool lower_case = std::any_of(base->begin(), base->end(), [](char c) { return c >= 'a' && c <= 'z'; });
       if (lower_case)
-        Error(At(table, "base"), "base name \"" + *base + "\" has lower-case letters; the installer only finds "
-                                 "members whose names are upper case");
+        Error(At(table, "base"), "base name \"" + *base +
+                                     "\" has lower-case letters; the installer only finds "
+                                     "members whose names are upper case");
       else if (base->size() > kMaxBaseName)
         Error(At(table, "base"), "base name \"" + *base + "\" has " + std::to_string(base->size()) +
                                      " characters; at most 8, so that " + *base + ".X01 fits a member name of 12");
-      else try {
+      else
+        try {
           CheckBaseName(*base);
           product.info.base = *base;
         } catch (const std::runtime_error& error) {
@@ -303,8 +324,10 @@ class ManifestReader {
     const struct {
       std::string_view key;
       std::string ProductInfo::*field;
-    } texts[] = {{"title", &ProductInfo::title},         {"version", &ProductInfo::version},
-                 {"directory", &ProductInfo::directory}, {"run", &ProductInfo::run},
+    } texts[] = {{"title", &ProductInfo::title},
+                 {"version", &ProductInfo::version},
+                 {"directory", &ProductInfo::directory},
+                 {"run", &ProductInfo::run},
                  {"document", &ProductInfo::document}};
     for (const auto& text : texts)
       if (const auto value = String(table, text.key)) product.info.*text.field = *value;
@@ -331,7 +354,8 @@ class ManifestReader {
       product.piece_size = *size;
 
     product.files_at = At(table, "files");
-    if (const auto files = ExistingPath(table, "files", true)) product.files = *files;
+    if (const auto files = ExistingPath(table, "files", true))
+      product.files = *files;
     else if (!table.contains("files"))
       Error(at, "product " + std::to_string(number) + " has no \"files\", the folder or ZIP archive to install");
 

@@ -15,7 +15,9 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void Flush(png_structp) {}
 
-[[noreturn]] void Fail(png_structp, png_const_charp message) { throw std::runtime_error(std::string("PNG: ") + message); }
+[[noreturn]] void Fail(png_structp, png_const_charp message) {
+  throw std::runtime_error(std::string("PNG: ") + message);
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ Bytes EncodePng(int width, int height, std::span<const std::uint8_t> rgb) {
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < height; ++y) rows.push_back(const_cast<png_bytep>(rgb.data()) + std::size_t(y) * std::size_t(width) * 3);
+    for (int y = 0; y < height; ++y)
+      rows.push_back(const_cast<png_bytep>(rgb.data()) + std::size_t(y) * std::size_t(width) * 3);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   } catch (...) {

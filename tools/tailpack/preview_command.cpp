@@ -53,8 +53,9 @@ ScreenImage LoadScreen(const PreviewOptions& options) {
   try {
     return ConvertScreenText(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
   } catch (const ScreenTextError& error) {
-    throw std::runtime_error(options.input.string() +
-                             ": neither an installer nor a 4000-byte screen image, and as screen markup: " + error.what());
+    throw std::runtime_error(
+        options.input.string() +
+        ": neither an installer nor a 4000-byte screen image, and as screen markup: " + error.what());
   }
 }
 
@@ -76,8 +77,10 @@ void ConfigurePreviewCommand(CLI::App& command) {
       ->required();
   command.add_option("-o,--output", options->output, "PNG picture to write: 640x400, 8x16 VGA glyphs");
   command.add_flag("-t,--terminal", options->terminal, "Show the screen in this terminal (24-bit colour, UTF-8)");
-  command.add_option("-m,--member", options->member, "Which member of an installer: INSTALL.BIN (the title "
-                                                     "backdrop) or INSTALL.MSG (the notice)")
+  command
+      .add_option("-m,--member", options->member,
+                  "Which member of an installer: INSTALL.BIN (the title "
+                  "backdrop) or INSTALL.MSG (the notice)")
       ->capture_default_str();
   command.add_option("--font", options->fonts,
                      "8x16 PSF console font with a Unicode table; several are searched in order "

@@ -36,7 +36,8 @@ std::vector<std::uint8_t> RenderScreen(const ScreenImage& screen, const CellFont
       for (int y = 0; y < kGlyphHeight; ++y) {
         for (int x = 0; x < kGlyphWidth; ++x) {
           const Rgb& colour = (glyph[std::size_t(y)] >> (7 - x) & 1) ? foreground : background;
-          const std::size_t at = 3 * (std::size_t(row * kGlyphHeight + y) * kPreviewWidth + std::size_t(column * kGlyphWidth + x));
+          const std::size_t at =
+              3 * (std::size_t(row * kGlyphHeight + y) * kPreviewWidth + std::size_t(column * kGlyphWidth + x));
           pixels[at] = colour.red;
           pixels[at + 1] = colour.green;
           pixels[at + 2] = colour.blue;

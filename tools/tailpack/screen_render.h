@@ -12,8 +12,8 @@
 
 namespace tailpack {
 
-inline constexpr int kPreviewWidth = kScreenColumns * kGlyphWidth;   // 640
-inline constexpr int kPreviewHeight = kScreenRows * kGlyphHeight;    // 400
+inline constexpr int kPreviewWidth = kScreenColumns * kGlyphWidth;  // 640
+inline constexpr int kPreviewHeight = kScreenRows * kGlyphHeight;   // 400
 
 struct Rgb {
   std::uint8_t red, green, blue;
@@ -21,12 +21,22 @@ struct Rgb {
 };
 
 // The VGA text colours 0-15 (6 is brown, not dark yellow).
-inline constexpr std::array<Rgb, 16> kVgaPalette{{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00},
-                                                 {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
-                                                 {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
-                                                 {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-                                                 {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55},
-                                                 {0xFF, 0xFF, 0xFF}}};
+inline constexpr std::array<Rgb, 16> kVgaPalette{{{0x00, 0x00, 0x00},
+                                                  {0x00, 0x00, 0xAA},
+                                                  {0x00, 0xAA, 0x00},
+                                                  {0x00, 0xAA, 0xAA},
+                                                  {0xAA, 0x00, 0x00},
+                                                  {0xAA, 0x00, 0xAA},
+                                                  {0xAA, 0x55, 0x00},
+                                                  {0xAA, 0xAA, 0xAA},
+                                                  {0x55, 0x55, 0x55},
+                                                  {0x55, 0x55, 0xFF},
+                                                  {0x55, 0xFF, 0x55},
+                                                  {0x55, 0xFF, 0xFF},
+                                                  {0xFF, 0x55, 0x55},
+                                                  {0xFF, 0x55, 0xFF},
+                                                  {0xFF, 0xFF, 0x55},
+                                                  {0xFF, 0xFF, 0xFF}}};
 
 // The high bit of an attribute makes a cell blink; its background is the colour of the
 // low three bits. The pictures show blinking text in its visible phase.

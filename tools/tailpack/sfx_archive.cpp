@@ -108,8 +108,7 @@ std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const fs::path& source) {
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
     const char* name = archive_entry_pathname(entry);
     if (const auto refusal = EntryRefusal(entry))
-      throw std::runtime_error(source.string() + ": the extractor refuses \"" + (name ? name : "") + "\", " +
-                               *refusal);
+      throw std::runtime_error(source.string() + ": the extractor refuses \"" + (name ? name : "") + "\", " + *refusal);
     entries.push_back({name, archive_entry_filetype(entry) == AE_IFDIR,
                        static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))});
   }
