@@ -1,0 +1,264 @@
+// The build manifest: every mistake a person can make in it, reported at its line and
+// column, and the mistakes that only the build finds (pieces, archives, members).
+#include "tailpack/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tailpack/installer_build.h"
+#include "tailpack/sfx_archive.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines 1 to 4 of every manifest below.
+const std::string kTop =
+    "installer_stub = \"stub\"\n"
+    "extractor_stub = \"sfx\"\n"
+    "output = \"OUT\"\n"
+    "title_screen = \"title.txt\"\n";
+// Four lines of a sound product.
+std::string Product(const std::string& base = "GAME") {
+  return "[[product]]\nbase = \"" + base + "\"\ntitle = \"Game\"\nfiles = \"files\"\n";
+}
+
+class ManifestTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("manifest_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    directory_ = fs::path(testing::TempDir()) / name;
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "files");
+    Write("stub", "STUB");
+    Write("sfx", "SFX-STUB");
+    Write("title.txt", "{white,blue}Title\n");
+    Write("files/GAME.EXE", "game");
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream(directory_ / name, std::ios::binary) << content;
+  }
+
+  // The message of ReadManifest's refusal, with the folder's path taken out.
+  std::string Refusal(const std::string& manifest) const {
+    Write("manifest.toml", manifest);
+    try {
+      ReadManifest(directory_ / "manifest.toml");
+    } catch (const ManifestError& error) {
+      return Relative(error.what());
+    }
+    return "(accepted)";
+  }
+
+  std::string Relative(std::string text) const {
+    const std::string folder = directory_.string() + "/";
+    for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
+    return text;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
+  Write("manifest.toml", kTop + "notice_screen = \"notice.bin\"\n" + Product() +
+                             "version = \"1.2\"\nrequired_space = \"1500K\"\ndirectory = 'GAMES\\GAME'\n"
+                             "run = \"GAME.EXE\"\ndocument = \"GAME.DOC\"\npiece_size = \"1440K\"\n" +
+                             Product("TOOL"));
+  Write("notice.bin", std::string(4000, 'N'));
+  const Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+
+  EXPECT_EQ(manifest.target, Target::kHost);
+  EXPECT_EQ(manifest.output, directory_ / "OUT");
+  EXPECT_EQ(manifest.installer_stub, directory_ / "stub");
+  EXPECT_EQ(manifest.title_screen[0], 'T');
+  EXPECT_EQ(manifest.title_screen[1], 0x1F);
+  ASSERT_TRUE(manifest.notice_screen);
+  EXPECT_EQ((*manifest.notice_screen)[3999], 'N');
+  ASSERT_EQ(manifest.products.size(), 2u);
+  const ProductSpec& game = manifest.products[0];
+  EXPECT_EQ(game.info.version, "1.2");
+  EXPECT_EQ(game.info.bytes, 1500 * 1024);
+  EXPECT_FALSE(game.auto_space);
+  EXPECT_EQ(game.info.directory, "GAMES\\GAME");
+  EXPECT_EQ(game.info.run, "GAME.EXE");
+  EXPECT_EQ(game.piece_size, 1440u * 1024);
+  EXPECT_EQ(game.files, directory_ / "files");
+  const ProductSpec& tool = manifest.products[1];
+  EXPECT_TRUE(tool.auto_space) << "required space defaults to auto";
+  EXPECT_EQ(tool.piece_size, 0u) << "one piece unless asked";
+  EXPECT_EQ(tool.at.line, 16);
+}
+
+TEST_F(ManifestTest, CommandLineTargetAndOutputWin) {
+  Write("manifest.toml", kTop + "target = \"host\"\n" + Product());
+  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("elsewhere")});
+  EXPECT_EQ(manifest.target, Target::kDos);
+  EXPECT_EQ(manifest.output, "elsewhere");
+}
+
+TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {
+  const std::string message = Refusal(kTop + Product("game") + "titel = \"x\"\nrun = \"FAR TOO LONG.EXE\"\n");
+  EXPECT_EQ(message,
+            "manifest.toml:6:8: base name \"game\" has lower-case letters; the installer only finds members whose "
+            "names are upper case\n"
+            "manifest.toml:9:1: unknown key \"titel\" in product 1; did you mean \"title\"?\n"
+            "manifest.toml:10:7: run command \"FAR TOO LONG.EXE\" has 16 characters; the installer keeps 12");
+}
+
+struct MistakeCase {
+  const char* name;
+  std::string manifest;
+  std::string message;  // part of the refusal, place included
+};
+
+void PrintTo(const MistakeCase& c, std::ostream* out) { *out << c.name; }
+
+class ManifestMistakes : public ManifestTest, public testing::WithParamInterface<MistakeCase> {};
+
+TEST_P(ManifestMistakes, AreReportedAtTheirPlace) {
+  const MistakeCase& c = GetParam();
+  Write("short.bin", "abc");
+  Write("bad.txt", "tab\there\n");
+  Write("notzip", "plain text");
+  const std::string message = Refusal(c.manifest);
+  EXPECT_NE(message.find(c.message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManifestMistakes,
+    testing::Values(
+        MistakeCase{"toml_syntax", kTop + "title = \n", "manifest.toml:5:"},
+        MistakeCase{"unknown_key", kTop + "title_scren = \"x\"\n" + Product(),
+                    "manifest.toml:5:1: unknown key \"title_scren\"; did you mean \"title_screen\"?"},
+        MistakeCase{"unknown_key_far_from_any", kTop + "colour = \"x\"\n" + Product(),
+                    "unknown key \"colour\"; the keys are target, output,"},
+        MistakeCase{"unknown_product_key", kTop + Product() + "verison = \"1\"\n",
+                    "manifest.toml:9:1: unknown key \"verison\" in product 1; did you mean \"version\"?"},
+        MistakeCase{"not_a_text", kTop + Product() + "run = 5\n",
+                    "manifest.toml:9:7: \"run\" must be a text in quotes"},
+        MistakeCase{"unknown_target", "target = \"windows\"\n" + kTop + Product(),
+                    "manifest.toml:1:10: target \"windows\" is neither \"host\" nor \"dos\""},
+        MistakeCase{"no_output", kTop.substr(kTop.find("title_screen")) + "installer_stub = \"stub\"\n" + Product(),
+                    "manifest.toml: no \"output\""},
+        MistakeCase{"missing_stub", "installer_stub = \"gone\"\n" + kTop.substr(kTop.find('\n') + 1) + Product(),
+                    "manifest.toml:1:18: installer_stub \"gone\" does not exist"},
+        MistakeCase{"no_title_screen", kTop.substr(0, kTop.find("title_screen")) + Product(), "no \"title_screen\""},
+        MistakeCase{"missing_title_screen",
+                    "title_screen = \"gone.txt\"\n" + kTop.substr(0, kTop.find("title_screen")) + Product(),
+                    "manifest.toml:1:16: title_screen \"gone.txt\" does not exist"},
+        MistakeCase{"screen_image_of_wrong_size", kTop + "notice_screen = \"short.bin\"\n" + Product(),
+                    "manifest.toml:5:17: notice_screen \"short.bin\" has 3 bytes; a screen image has 4000"},
+        MistakeCase{"screen_markup_mistake", kTop + "notice_screen = \"bad.txt\"\n" + Product(),
+                    "manifest.toml:5:17: notice_screen \"bad.txt\", line 1, column 4:"},
+        MistakeCase{"no_product", kTop, "manifest.toml: no product"},
+        MistakeCase{"product_not_a_table_array", kTop + "product = \"GAME\"\n",
+                    "manifest.toml:5:11: \"product\" must be written as [[product]] tables"},
+        MistakeCase{"eighth_product",
+                    kTop + Product("P1") + Product("P2") + Product("P3") + Product("P4") + Product("P5") +
+                        Product("P6") + Product("P7") + Product("P8"),
+                    "manifest.toml:33:1: an eighth product: the installer offers at most seven"},
+        MistakeCase{"no_base", kTop + "[[product]]\ntitle = \"Game\"\nfiles = \"files\"\n",
+                    "manifest.toml:5:1: product 1 has no \"base\""},
+        MistakeCase{"lower_case_base", kTop + Product("Game"), "manifest.toml:6:8: base name \"Game\" has lower-case"},
+        MistakeCase{"long_base", kTop + Product("STARFALL2"),
+                    "manifest.toml:6:8: base name \"STARFALL2\" has 9 characters; at most 8"},
+        MistakeCase{"base_with_a_space", kTop + Product("MY GAME"), "base name \"MY GAME\" cannot name members"},
+        MistakeCase{"doubled_base", kTop + Product() + Product(),
+                    "manifest.toml:10:8: base name \"GAME\" is used by an earlier product as well"},
+        MistakeCase{"no_title", kTop + "[[product]]\nbase = \"GAME\"\nfiles = \"files\"\n",
+                    "manifest.toml:5:1: product 1 has no \"title\""},
+        MistakeCase{
+            "title_of_41",
+            kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"" + std::string(41, 'T') + "\"\nfiles = \"files\"\n",
+            "manifest.toml:7:9: title \"" + std::string(41, 'T') + "\" has 41 characters; the installer keeps 40"},
+        MistakeCase{"title_not_ascii",
+                    kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Caf\xC3\xA9\"\nfiles = \"files\"\n",
+                    "manifest.toml:7:9: title \"Caf\xC3\xA9\" holds a character other than printable ASCII"},
+        MistakeCase{"directory_of_21", kTop + Product() + "directory = \"" + std::string(21, 'D') + "\"\n",
+                    "manifest.toml:9:13: directory \"" + std::string(21, 'D') + "\" has 21 characters"},
+        MistakeCase{"directory_name_of_9", kTop + Product() + "directory = 'GAMES\\STARFALL2'\n",
+                    "manifest.toml:9:13: directory \"GAMES\\STARFALL2\" names \"STARFALL2\", which is no DOS name"},
+        MistakeCase{"directory_in_lower_case", kTop + Product() + "directory = \"games\"\n",
+                    "directory \"games\" holds \"g\"; a DOS name has upper-case letters"},
+        MistakeCase{"directory_with_leading_backslash", kTop + Product() + "directory = '\\GAMES'\n",
+                    "directory \"\\GAMES\" has an empty name"},
+        MistakeCase{"run_command_of_13", kTop + Product() + "run = \"GAMEPLAY.EXE1\"\n",
+                    "manifest.toml:9:7: run command \"GAMEPLAY.EXE1\" has 13 characters; the installer keeps 12"},
+        MistakeCase{
+            "required_space_text", kTop + Product() + "required_space = \"lots\"\n",
+            "manifest.toml:9:18: required_space must be a number of bytes, a size such as \"1500K\", or \"auto\""},
+        MistakeCase{"required_space_too_large", kTop + Product() + "required_space = 3000000000\n",
+                    "required_space 3000000000 is above the largest, 2147483647"},
+        MistakeCase{"required_space_negative", kTop + Product() + "required_space = -1\n",
+                    "manifest.toml:9:18: required_space must be"},
+        MistakeCase{"piece_size_unit", kTop + Product() + "piece_size = \"1.44M\"\n",
+                    "manifest.toml:9:14: piece_size must be a number of bytes or a size such as \"1440K\""},
+        MistakeCase{"piece_size_zero", kTop + Product() + "piece_size = 0\n", "piece_size must be above 0"},
+        MistakeCase{"no_files", kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\n",
+                    "manifest.toml:5:1: product 1 has no \"files\""},
+        MistakeCase{"missing_files", kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nfiles = \"gone\"\n",
+                    "manifest.toml:8:9: files \"gone\" does not exist"}),
+    [](const testing::TestParamInfo<MistakeCase>& info) { return info.param.name; });
+
+// What only building the products finds, still pointing at the manifest.
+class ManifestBuild : public ManifestTest {
+ protected:
+  std::string BuildRefusal(const std::string& manifest) const {
+    Write("manifest.toml", manifest);
+    Manifest read = ReadManifest(directory_ / "manifest.toml");
+    Progress quiet(false);
+    try {
+      BuildFromManifest(read, quiet);
+    } catch (const std::exception& error) {
+      return Relative(error.what());
+    }
+    return "(built)";
+  }
+};
+
+TEST_F(ManifestBuild, TenPiecesPointAtThePieceSize) {
+  EXPECT_NE(
+      BuildRefusal(kTop + Product() + "piece_size = 20\n").find("manifest.toml:9:14: product GAME: the extractor of "),
+      std::string::npos);
+}
+
+TEST_F(ManifestBuild, AFileThatIsNoZipArchivePointsAtFiles) {
+  Write("notzip", "plain text");
+  const std::string message =
+      BuildRefusal(kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nfiles = \"notzip\"\n");
+  EXPECT_NE(message.find("manifest.toml:8:9: notzip: not a ZIP archive"), std::string::npos) << message;
+}
+
+TEST_F(ManifestBuild, MoreThan64MembersAreRefused) {
+  // Seven products of nine pieces each, with the screen: 2 + 7 * 10 members.
+  const std::size_t extractor =
+      JoinSfx(Bytes{'S', 'F', 'X', '-', 'S', 'T', 'U', 'B'}, ZipDirectory(directory_ / "files")).size();
+  std::string manifest = kTop;
+  for (int n = 1; n <= 7; ++n)
+    manifest += Product("P" + std::to_string(n)) + "piece_size = " + std::to_string((extractor + 8) / 9) + "\n";
+  const std::string message = BuildRefusal(manifest);
+  EXPECT_NE(message.find("it reads at most 64"), std::string::npos) << message;
+}
+
+TEST_F(ManifestBuild, AutoSpaceIsTheExtractorAndEveryFileInWholeClusters) {
+  Write("files/BIG.DAT", std::string(kAutoSpaceCluster + 1, 'b'));
+  Write("manifest.toml", kTop + Product());
+  Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+  Progress quiet(false);
+  const BuiltInstaller built = BuildFromManifest(manifest, quiet);
+  ASSERT_EQ(built.products.size(), 1u);
+  // GAME.EXE takes one cluster, BIG.DAT two.
+  EXPECT_EQ(built.products[0].required_bytes,
+            static_cast<std::int32_t>(built.products[0].extractor_size + 3 * kAutoSpaceCluster));
+}
+
+}  // namespace
+}  // namespace tailpack
