@@ -1,0 +1,182 @@
+// tailpack build, list, extract and verify as a distributor runs them: an installer from
+// a manifest, taken apart again, checked, and installed by the host installer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/file_bytes.h"
+#include "library/library_reader.h"
+#include "program_run.h"
+#include "tailpack/sfx_archive.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bytes that do not compress, so that the extractor keeps their size.
+std::string Noise(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 1;
+  for (char& byte : bytes) {
+    state = state * 1103515245 + 12345;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+class BuildTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("build_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    directory_ = fs::path(testing::TempDir()) / name;
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "game/DATA");
+    fs::create_directories(directory_ / "tool");
+    Write("title.txt", "{yellow,blue}Title screen\n");
+    Write("notice.txt", "Notice\n");
+    Write("game/GAME.EXE", Noise(30000));
+    Write("game/DATA/LEVEL1.DAT", "level one");
+    Write("tool/TOOL.COM", "tool");
+    // The second product comes as a ZIP archive.
+    const Bytes zip = ZipDirectory(Path("tool"));
+    WriteFileBytes(Path("tool.zip"), zip);
+    Write("manifest.toml",
+          "installer_stub = '" INSTALL_PROGRAM
+          "'\n"
+          "extractor_stub = '" +
+              SfxStubProgram().string() +
+              "'\n"
+              "output = \"out/INSTALL\"\n"
+              "title_screen = \"title.txt\"\n"
+              "notice_screen = \"notice.txt\"\n"
+              "[[product]]\nbase = \"GAME\"\ntitle = \"The Game\"\nversion = \"1.0\"\ndirectory = \"GAME\"\n"
+              "run = \"GAME.EXE\"\nfiles = \"game\"\npiece_size = \"20K\"\n"
+              "[[product]]\nbase = \"TOOL\"\ntitle = \"A Tool\"\nrequired_space = 5000\nfiles = \"tool.zip\"\n");
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path Path(const std::string& name) const { return directory_ / name; }
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  ProgramRun Tailpack(const std::string& arguments) const {
+    return RunIn(directory_, TailpackProgram() + " " + arguments);
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
+  const ProgramRun build = Tailpack("build manifest.toml");
+  ASSERT_EQ(build.exit_code, 0) << build.output;
+  EXPECT_NE(build.output.find("out/INSTALL: 2 products, 8 members"), std::string::npos) << build.output;
+
+  const Bytes installer = ReadFileBytes(Path("out/INSTALL"));
+  std::vector<std::string> names;
+  for (const MemberEntry& entry : ReadLibrary(installer).entries) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"INSTALL.BIN", "INSTALL.MSG", "GAME.X00", "GAME.X01", "GAME.X02",
+                                             "GAME.Z03", "TOOL.X00", "TOOL.Z01"}));
+  EXPECT_EQ(fs::status(Path("out/INSTALL")).permissions(), fs::status(INSTALL_PROGRAM).permissions());
+
+  const ProgramRun list = Tailpack("list out/INSTALL");
+  EXPECT_NE(list.output.find(" 4  GAME.X01"), std::string::npos) << list.output;
+
+  ASSERT_EQ(Tailpack("extract out/INSTALL TOOL.X00 -o tool.x00").exit_code, 0);
+  EXPECT_EQ(ReadText(Path("tool.x00")), "TDS\r\nA Tool\r\n\r\n5000\r\n\r\n\r\n\r\n0\r\n0\r\n");
+  std::string joined;
+  for (const char* piece : {"GAME.X01", "GAME.X02", "GAME.Z03"}) {
+    ASSERT_EQ(Tailpack(std::string("extract out/INSTALL ") + piece + " -o piece").exit_code, 0);
+    joined += ReadText(Path("piece"));
+  }
+  EXPECT_EQ(joined.substr(0, fs::file_size(SfxStubProgram())), ReadText(SfxStubProgram()))
+      << "the pieces join to the extractor stub with the archive behind it";
+
+  const ProgramRun verify = Tailpack("verify out/INSTALL");
+  EXPECT_EQ(verify.exit_code, 0) << verify.output;
+  EXPECT_EQ(verify.output, "out/INSTALL: installs 2 products: GAME TOOL\n");
+
+  fs::create_directories(Path("drive_c"));
+  fs::copy_file(Path("out/INSTALL"), Path("drive_c/INSTALL"));
+  fs::permissions(Path("drive_c/INSTALL"), fs::status(Path("out/INSTALL")).permissions());
+  for (const char* choice : {"1 C GAME", "2 C TOOLS"}) {
+    const ProgramRun run =
+        RunIn(Path("drive_c"), std::string("./INSTALL /T ") + choice + " 'C:\\' </dev/null >/dev/null");
+    EXPECT_EQ(run.exit_code, 0) << choice << run.output;
+  }
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), Noise(30000));
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
+  EXPECT_EQ(ReadText(Path("drive_c/TOOLS/TOOL.COM")), "tool");
+}
+
+TEST_F(BuildTest, TargetAndOutputOnTheCommandLineWinAndQuietPrintsNothing) {
+  const ProgramRun build = Tailpack("build --quiet --target host -o other manifest.toml");
+  EXPECT_EQ(build.exit_code, 0) << build.output;
+  EXPECT_EQ(build.output, "");
+  EXPECT_TRUE(fs::exists(Path("other")));
+  EXPECT_FALSE(fs::exists(Path("out/INSTALL")));
+}
+
+TEST_F(BuildTest, AMistakeLeavesTheOutputAsItWas) {
+  fs::create_directories(Path("out"));
+  Write("out/INSTALL", "the installer of yesterday");
+  Write("manifest.toml", ReadText(Path("manifest.toml")) +
+                             "[[product]]\nbase = \"BIG\"\ntitle = \"Big\"\nfiles = \"game\"\npiece_size = 100\n");
+
+  const ProgramRun build = Tailpack("build manifest.toml");
+  EXPECT_EQ(build.exit_code, 1);
+  EXPECT_NE(build.output.find("tailpack: manifest.toml:23:14: product BIG: the extractor of "), std::string::npos)
+      << build.output;
+  EXPECT_EQ(ReadText(Path("out/INSTALL")), "the installer of yesterday");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 1) << "no temporary file";
+}
+
+TEST_F(BuildTest, VerifyReportsEveryFindingAndFailsOnErrors) {
+  ASSERT_EQ(Tailpack("build -q manifest.toml").exit_code, 0);
+  // A title of 45 characters is cut in the menu: a warning, and the product still installs.
+  Write("info", "TDS\r\n" + std::string(45, 'T') + "\r\n\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\n");
+  Write("screen", std::string(4000, ' '));
+  ASSERT_EQ(Tailpack("pack -s '" INSTALL_PROGRAM "' -o broken INSTALL.BIN=screen NEW.X00=info NEW.Z01=info").exit_code,
+            0);
+  const ProgramRun good = Tailpack("verify broken");
+  EXPECT_EQ(good.exit_code, 0) << good.output;
+  EXPECT_NE(good.output.find("broken: warning: info member \"NEW.X00\": the title"), std::string::npos) << good.output;
+  EXPECT_EQ(Tailpack("verify -q broken").output, "");
+
+  Bytes file = ReadFileBytes(Path("out/INSTALL"));
+  file.resize(file.size() - 3);
+  WriteFileBytes(Path("cut"), file);
+  const ProgramRun cut = Tailpack("verify cut");
+  EXPECT_EQ(cut.exit_code, 1);
+  EXPECT_EQ(cut.output,
+            "cut: error: the installer finds no member library: no marker \"JuNX\" in the last 1280 bytes of the file\n"
+            "tailpack: cut: 1 error found\n");
+}
+
+TEST_F(BuildTest, ExtractRefusesAnUnknownMember) {
+  ASSERT_EQ(Tailpack("build -q manifest.toml").exit_code, 0);
+  const ProgramRun run = Tailpack("extract out/INSTALL GAME.Z09 -o x");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("no member \"GAME.Z09\""), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(Path("x")));
+}
+
+TEST_F(BuildTest, EveryCommandHasHelp) {
+  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
+    const ProgramRun run = Tailpack(std::string(command) + " --help");
+    EXPECT_EQ(run.exit_code, 0) << command;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace tailpack
