@@ -1,0 +1,158 @@
+// tailpack preview: screens drawn with the VGA console font in the sixteen colours, as a
+// 640x400 PNG picture and as coloured terminal text.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/file_bytes.h"
+#include "library/library_writer.h"
+#include "program_run.h"
+#include "tailpack/screen_render.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A screen of spaces, light grey on black, with a few marked cells.
+ScreenImage BlankScreen() {
+  ScreenImage screen{};
+  for (std::size_t i = 0; i < screen.size(); i += 2) {
+    screen[i] = ' ';
+    screen[i + 1] = 0x07;
+  }
+  return screen;
+}
+
+void SetCell(ScreenImage& screen, int column, int row, std::uint8_t character, std::uint8_t attribute) {
+  const std::size_t at = 2 * std::size_t(row * kScreenColumns + column);
+  screen[at] = character;
+  screen[at + 1] = attribute;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  Rgb At(int x, int y) const {
+    const std::size_t i = 3 * (std::size_t(y) * std::size_t(width) + std::size_t(x));
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Picture DecodePng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
+  picture.width = int(image.width);
+  picture.height = int(image.height);
+  return picture;
+}
+
+// The colours found in the 8x16 pixels of a cell.
+std::vector<Rgb> CellColours(const Picture& picture, int column, int row) {
+  std::vector<Rgb> colours;
+  for (int y = row * kGlyphHeight; y < (row + 1) * kGlyphHeight; ++y)
+    for (int x = column * kGlyphWidth; x < (column + 1) * kGlyphWidth; ++x)
+      if (std::find(colours.begin(), colours.end(), picture.At(x, y)) == colours.end())
+        colours.push_back(picture.At(x, y));
+  return colours;
+}
+
+class PreviewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("preview_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory_ = fs::path(testing::TempDir()) / name;
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path Path(const std::string& name) const { return directory_ / name; }
+  ProgramRun Tailpack(const std::string& arguments) const {
+    return RunIn(directory_, TailpackProgram() + " " + arguments);
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(PreviewTest, PictureOfAnInstallersScreensHasTheCellsColours) {
+  ScreenImage title = BlankScreen();
+  SetCell(title, 10, 5, 0xDB, 0x1E);  // full block, yellow on blue
+  SetCell(title, 11, 5, ' ', 0x46);   // space, brown on red
+  SetCell(title, 79, 24, 'A', 0x9F);  // blinking white A; the background is blue
+  ScreenImage notice = BlankScreen();
+  SetCell(notice, 0, 0, 0xDB, 0x0D);  // light magenta block
+  const std::vector<Member> members{{"INSTALL.BIN", Bytes(title.begin(), title.end())},
+                                    {"INSTALL.MSG", Bytes(notice.begin(), notice.end())}};
+  WriteFileBytes(Path("INSTALL"), BuildInstaller(Bytes(100, 0), members));
+
+  ASSERT_EQ(Tailpack("preview INSTALL -o title.png").exit_code, 0);
+  const Picture picture = DecodePng(Path("title.png"));
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  EXPECT_EQ(CellColours(picture, 10, 5), (std::vector<Rgb>{kVgaPalette[14]}));
+  EXPECT_EQ(CellColours(picture, 11, 5), (std::vector<Rgb>{kVgaPalette[4]}));
+  EXPECT_EQ(CellColours(picture, 79, 24), (std::vector<Rgb>{kVgaPalette[1], kVgaPalette[15]}))
+      << "the glyph's pixels in white on the blue background";
+  EXPECT_EQ(CellColours(picture, 0, 0), (std::vector<Rgb>{kVgaPalette[0]}));
+
+  ASSERT_EQ(Tailpack("preview INSTALL --member INSTALL.MSG -o notice.png").exit_code, 0);
+  EXPECT_EQ(CellColours(DecodePng(Path("notice.png")), 0, 0), (std::vector<Rgb>{kVgaPalette[13]}));
+}
+
+TEST_F(PreviewTest, GlyphsComeFromTheConsoleFontByTheirUnicodeCharacter) {
+  const CellFont font = LoadCellFont(DefaultConsoleFonts());
+  const Glyph full{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(font.glyphs[0xDB], full) << "full block";
+  EXPECT_EQ(font.glyphs[' '], Glyph{});
+  EXPECT_EQ(font.glyphs[0], Glyph{}) << "byte 0 draws nothing";
+  // The upper half block: full rows at the top, empty ones at the bottom.
+  EXPECT_EQ(font.glyphs[0xDF].front(), 0xFF);
+  EXPECT_EQ(font.glyphs[0xDF].back(), 0x00);
+  // Every other byte has a glyph of its own, none drawn as the box of a missing one.
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == ' ' || byte == 0xFF) continue;  // 0xFF is the no-break space
+    EXPECT_NE(font.glyphs[std::size_t(byte)], Glyph{}) << "byte " << byte;
+  }
+  EXPECT_NE(font.glyphs[0x10], font.glyphs[0x11]) << "the two pointers differ";
+}
+
+TEST_F(PreviewTest, MarkupTextAndScreenImagesAreShownInTheTerminal) {
+  WriteFileBytes(Path("screen.txt"),
+                 Bytes{'{', 'y', 'e', 'l', 'l', 'o', 'w', ',', 'b', 'l', 'u', 'e', '}', 0xE2, 0x95, 0x94, 'A', '\n'});
+  const ProgramRun run = Tailpack("preview --terminal screen.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string start =
+      "\x1b[0m\x1b[38;2;255;255;85m\x1b[48;2;0;0;170m\xE2\x95\x94"
+      "A ";
+  EXPECT_EQ(run.output.substr(0, start.size()), start);
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 25);
+
+  ASSERT_EQ(Tailpack("screen screen.txt -o screen.bin").exit_code, 0);
+  EXPECT_EQ(Tailpack("preview -t screen.bin").output, run.output);
+}
+
+TEST_F(PreviewTest, RefusesWhatIsNoScreen) {
+  WriteFileBytes(Path("odd"), Bytes{'\t'});
+  const ProgramRun run = Tailpack("preview odd -o x.png");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("neither an installer nor a 4000-byte screen image"), std::string::npos) << run.output;
+  EXPECT_NE(Tailpack("preview odd").output.find("give -o FILE.png"), std::string::npos);
+  WriteFileBytes(Path("font.psf"), Bytes{0x36, 0x04, 0x00, 0x08});
+  WriteFileBytes(Path("screen.bin"), Bytes(4000, 0x20));
+  EXPECT_NE(Tailpack("preview screen.bin --font font.psf -o x.png").output.find("8x16 are needed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailpack
