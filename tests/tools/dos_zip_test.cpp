@@ -181,14 +181,15 @@ TEST(DosZip, DamagedArchivesAreRefused) {
   EXPECT_NE(Refusal(Bytes{}).find("no end record"), std::string::npos);
 }
 
-// tailpack sfx --dos as a program, with a stand-in for SFXSTUB.EXE.
-class DosSfxCommand : public testing::Test {
+// tailpack sfx --dos and build --target dos as programs, with stand-ins for the DOS stubs.
+class DosCommands : public testing::Test {
  protected:
   void SetUp() override {
     directory_ = std::filesystem::path(testing::TempDir()) /
                  (std::string("dos_sfx_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(directory_);
     Write("SFXSTUB.EXE", "MZ stand-in");
+    Write("INSTALL.EXE", "MZ installer stand-in");
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
@@ -204,7 +205,7 @@ class DosSfxCommand : public testing::Test {
   std::filesystem::path directory_;
 };
 
-TEST_F(DosSfxCommand, ArchiveAndTrailerFollowTheDosStub) {
+TEST_F(DosCommands, ArchiveAndTrailerFollowTheDosStub) {
   Write("game/README.TXT", "read me");
   Write("game/DATA/LEVEL1.DAT", "level one");
   const ProgramRun run = Sfx("game");
@@ -220,7 +221,7 @@ TEST_F(DosSfxCommand, ArchiveAndTrailerFollowTheDosStub) {
   EXPECT_EQ(Refusal(Bytes(sfx.begin() + 11, sfx.end() - kSfxTrailerSize)), "");
 }
 
-TEST_F(DosSfxCommand, RefusalsWriteNothing) {
+TEST_F(DosCommands, RefusalsWriteNothing) {
   Write("lower/GAME.EXE", "x");
   Write("lower/data/LEVEL1.DAT", "x");
   Write("long/LONGNAME1.EXE", "x");
@@ -239,6 +240,23 @@ TEST_F(DosSfxCommand, RefusalsWriteNothing) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(Path("OUT.EXE"))) << c.source;
   }
+}
+
+TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
+  Write("game/GAME.EXE", "x");
+  Write("game/readme.txt", "x");
+  Write("title.txt", "Title");
+  Write("installer.toml",
+        "target = \"dos\"\noutput = \"OUT.EXE\"\ninstaller_stub = \"INSTALL.EXE\"\n"
+        "extractor_stub = \"SFXSTUB.EXE\"\ntitle_screen = \"title.txt\"\n\n"
+        "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nrequired_space = \"auto\"\nfiles = \"game\"\n");
+  const ProgramRun run = RunIn(directory_, TailpackProgram() + " build installer.toml");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("installer.toml:11:9: game: the DOS extractor refuses\n"
+                            "  \"readme.txt\": a lower-case letter"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists(Path("OUT.EXE")));
 }
 
 }  // namespace
