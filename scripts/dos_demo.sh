@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the demo installer for MS-DOS from demo/ and starts it in DOSBox, in a window.
-# Usage: scripts/dos_demo.sh [--out DIR] [--keys FILE] BUILD_DIR
+# Builds the demo installer for MS-DOS from demo/demo.toml and starts it in DOSBox, in a
+# window. Usage: scripts/dos_demo.sh [--out DIR] [--keys FILE] BUILD_DIR
 #   (needs BUILD_DIR/tailpack and BUILD_DIR/dos/INSTALL.EXE and SFXSTUB.EXE: make build dos)
 #
 # DIR (default BUILD_DIR/dos-demo) gets A/INSTALL.EXE, mounted as drive A:, an empty C,
-# mounted as drive C: where the products get installed, and work, the members packed into
-# the installer. Each product's folder becomes a DOS self-extracting archive
-# (tailpack sfx --dos), split into the product's pieces by tailpack product.
+# mounted as drive C: where the products get installed, and work/demo, the copy of demo/
+# that `tailpack build --target dos` builds from: there every program that demo/dos has
+# as assembler source (demo/dos/PATH/NAME.s) replaces the host demo's PATH/NAME.EXE.
 #
 # --keys FILE runs DOSBox without window and sound instead, for checks that nobody
 # watches: KEYFEED.EXE types the keys in FILE (two bytes each, character and scan code),
@@ -34,63 +34,27 @@ for program in "$tailpack" "$dos/INSTALL.EXE" "$dos/SFXSTUB.EXE"; do
 done
 command -v dosbox >/dev/null || { echo "dos_demo: dosbox is not installed (Debian package dosbox)" >&2; exit 1; }
 
-# Products: base name and number of archive pieces, as in the host demo.
-products=(
-  "STARFALL 1"
-  "LEDGER 3"
-  "PAINTBOX 1"
-)
-
-# A product's files for DOS: its folder, with the programs of demo/dos/BASE (assembler
-# sources NAME.s) assembled into NAME.EXE in place of the host demo's shell scripts.
-dos_files() {  # BASE OUTPUT_DIRECTORY
-  cp -r "$root/demo/products/$1/files" "$2"
-  local source name
-  for source in "$root/demo/dos/$1"/*.s; do
-    [ -e "$source" ] || continue
-    name=$(basename "$source" .s)
-    as --32 -o "$work/$name.o" "$source"
-    ld -m elf_i386 -Ttext=0x100 -e start --oformat binary -o "$2/$name.EXE" "$work/$name.o"
-  done
-}
-
-# The info member from the product's info.txt (lines 2 to 7) and the extractor split into
-# COUNT pieces, in the members directory.
-make_product() {  # BASE COUNT
-  local base=$1 count=$2 info extractor=$work/$1.SFX size
-  mapfile -t info < <(tr -d '\r' <"$root/demo/products/$base/info.txt")
-  size=$(stat -c %s "$extractor")
-  local arguments=(--base "$base" --extractor "$extractor" --out-dir "$work/members"
-    --title "${info[1]}" --version "${info[2]}" --bytes "${info[3]}"
-    --piece-size $(((size + count - 1) / count)))
-  if [ -n "${info[4]}" ]; then arguments+=(--directory "${info[4]}"); fi
-  if [ -n "${info[5]}" ]; then arguments+=(--run "${info[5]}"); fi
-  if [ -n "${info[6]}" ]; then arguments+=(--document "${info[6]}"); fi
-  "$tailpack" product "${arguments[@]}" >/dev/null
-}
-
 rm -rf "$out"
 work=$out/work
-mkdir -p "$work/members" "$out/A" "$out/C"
+mkdir -p "$work" "$out/A" "$out/C"
+cp -r "$root/demo" "$work/demo"
+rm -rf "$work/demo/dos"
 
-"$tailpack" screen "$root/demo/title.txt" -o "$work/INSTALL.BIN"
-# The notice names the host demo's drive C:; here it is another directory (same width).
-sed 's|directory it was started from, build/demo/drive_c\. Install onto drive C:    |directory build/dos-demo/C, mounted by DOSBox. Install onto drive C:        |' \
-  "$root/demo/notice.txt" >"$work/notice.txt"
-"$tailpack" screen "$work/notice.txt" -o "$work/INSTALL.MSG"
-members=("INSTALL.BIN=$work/INSTALL.BIN" "INSTALL.MSG=$work/INSTALL.MSG")
-
-for product in "${products[@]}"; do
-  read -r base pieces <<<"$product"
-  dos_files "$base" "$work/$base.files"
-  "$tailpack" sfx --dos -o "$work/$base.SFX" "$work/$base.files" >/dev/null
-  make_product "$base" "$pieces"
-  # Named by their file names; the pieces in order, the last one (Z0n) after the others.
-  members+=("$work/members/$base".X0? "$work/members/$base".Z0?)
+# The DOS programs, flat images loaded at offset 100h, over the host demo's scripts.
+(cd "$root/demo/dos" && find . -name '*.s') | while read -r source; do
+  program=$work/demo/${source%.s}.EXE
+  as --32 -o "$work/program.o" "$root/demo/dos/$source"
+  ld -m elf_i386 -Ttext=0x100 -e start --oformat binary -o "$program" "$work/program.o"
 done
+rm -f "$work/program.o"
 
-"$tailpack" pack -s "$dos/INSTALL.EXE" -o "$out/A/INSTALL.EXE" "${members[@]}"
-"$tailpack" list "$out/A/INSTALL.EXE"
+# The notice names the host demo's drive C:; here it is another directory (same width).
+sed -i 's|directory it was started from, build/demo/drive_c\. Install onto drive C:    |directory build/dos-demo/C, mounted by DOSBox. Install onto drive C:        |' \
+  "$work/demo/notice.txt"
+# The DOS extractor is a fraction of the host one: smaller pieces keep Ledger Pro in three.
+sed -i 's|^piece_size = "12K"$|piece_size = "4K"|' "$work/demo/demo.toml"
+
+"$tailpack" build "$work/demo/demo.toml" --target dos -o "$out/A/INSTALL.EXE"
 
 # The installer's disk is a floppy in drive A:, the hard disk C: is empty.
 mounts=(-c "mount a \"$out/A\" -t floppy" -c "mount c \"$out/C\"")

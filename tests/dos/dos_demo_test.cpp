@@ -91,7 +91,7 @@ TEST(DosDemo, TwoProductsAreInstalledAndTheHelpProgramRuns) {
   std::map<std::string, std::string> expected;
   for (const auto& [name, content] : Files(demo / "STARFALL/files")) expected["GAMES/STARFALL/" + name] = content;
   for (const auto& [name, content] : Files(demo / "LEDGER/files")) expected["LEDGER/" + name] = content;
-  expected["LEDGER/HELPME.EXE"] = ReadHostFile(out / "work/LEDGER.files/HELPME.EXE");
+  expected["LEDGER/HELPME.EXE"] = ReadHostFile(out / "work/demo/products/LEDGER/files/HELPME.EXE");
   EXPECT_EQ(Files(out / "C"), expected);
   EXPECT_NE(expected["LEDGER/HELPME.EXE"].substr(0, 2), "#!") << "the DOS build, not the host demo's script";
 

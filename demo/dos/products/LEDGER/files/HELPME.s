@@ -1,6 +1,6 @@
-# Ledger Pro's help program for MS-DOS, in place of the shell script the host demo
-# installs. Assembled into a flat image loaded at offset 100h: MS-DOS runs a file without
-# an MZ header as such an image, whatever its extension, so HELPME.EXE needs no header.
+# Ledger Pro's help program for MS-DOS, in place of the shell script of the same name
+# that the host demo installs. Assembled into a flat image loaded at offset 100h: MS-DOS
+# runs a file without an MZ header as such an image, whatever its extension.
         .code16
         .text
         .globl  start
