@@ -136,7 +136,7 @@ class ManifestReader {
   }
 
   fs::path Resolve(const std::string& path) const {
-    return fs::path(path).is_absolute() ? fs::path(path) : folder_ / path;
+    return (fs::path(path).is_absolute() ? fs::path(path) : folder_ / path).lexically_normal();
   }
 
   // A path from the manifest that must name an existing file (or folder, when allowed).
