@@ -31,8 +31,9 @@ void Build(const BuildOptions& options) {
   if (manifest.output.has_parent_path()) fs::create_directories(manifest.output.parent_path());
   WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
   if (options.quiet) return;
-  std::cout << manifest.output.string() << ": " << built.products.size() << " products, " << built.members
-            << " members, " << built.file.size() << " bytes, verified\n";
+  std::cout << manifest.output.string() << ": " << built.products.size()
+            << (built.products.size() == 1 ? " product, " : " products, ") << built.members << " members, "
+            << built.file.size() << " bytes, verified\n";
   for (const BuiltProduct& product : built.products)
     std::cout << "  " << std::left << std::setw(8) << product.base << "  " << std::setw(40) << product.title
               << std::right << "  " << product.pieces << (product.pieces == 1 ? " piece,  " : " pieces, ")
