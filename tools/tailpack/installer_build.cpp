@@ -23,10 +23,15 @@ std::uint64_t ClusterRounded(std::uint64_t size) {
 
 Bytes ScreenBytes(const ScreenImage& image) { return Bytes(image.begin(), image.end()); }
 
-// The product's extractor: the extractor stub with the product's files appended as a ZIP archive.
-Bytes MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress) {
+struct Extractor {
+  Bytes bytes;
+  std::uint64_t pieces = 0;
+};
+
+// The product's extractor: the extractor stub with the product's files appended as a ZIP
+// archive; fills in the required space when it is "auto".
+Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress) {
   const auto fail = [&](SourcePosition at, const std::string& message) {
-    progress.Finish();
     throw ManifestError({Located(manifest, at, message)});
   };
   Bytes zip;
@@ -40,10 +45,10 @@ Bytes MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes&
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }
-  Bytes extractor = JoinSfx(stub, zip);
+  Extractor extractor{JoinSfx(stub, zip)};
 
   if (product.auto_space) {
-    std::uint64_t space = extractor.size();
+    std::uint64_t space = extractor.bytes.size();
     for (const ArchiveEntry& entry : entries) space += ClusterRounded(entry.size);
     if (space > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
       fail(product.required_space_at.line ? product.required_space_at : product.at,
@@ -52,7 +57,7 @@ Bytes MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes&
     product.info.bytes = static_cast<std::int32_t>(space);
   }
   try {
-    CountPieces(extractor.size(), product.piece_size);
+    extractor.pieces = CountPieces(extractor.bytes.size(), product.piece_size);
   } catch (const std::runtime_error& error) {
     fail(product.piece_size_at.line ? product.piece_size_at : product.files_at,
          "product " + product.info.base + ": " + error.what());
@@ -63,26 +68,31 @@ Bytes MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes&
 }  // namespace
 
 BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
+  // The status line is cleared however the build ends, so that messages start on a clean line.
+  const struct ClearProgress {
+    Progress& progress;
+    ~ClearProgress() { progress.Finish(); }
+  } clear_progress{progress};
   BuiltInstaller built;
   std::vector<Member> members{{"INSTALL.BIN", ScreenBytes(manifest.title_screen)}};
   if (manifest.notice_screen) members.push_back({"INSTALL.MSG", ScreenBytes(*manifest.notice_screen)});
 
   const Bytes extractor_stub = ReadFileBytes(manifest.extractor_stub);
   for (ProductSpec& product : manifest.products) {
-    const Bytes extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress);
     const std::string info = EncodeInfoMember(product.info);
     members.push_back({product.info.base + ".X00", Bytes(info.begin(), info.end())});
-    const std::uint64_t pieces = CountPieces(extractor.size(), product.piece_size);
-    const std::uint64_t piece_size = product.piece_size == 0 ? extractor.size() : product.piece_size;
-    for (std::uint64_t number = 1; number <= pieces; ++number) {
-      const auto first = extractor.begin() + static_cast<std::ptrdiff_t>((number - 1) * piece_size);
-      const auto last = number == pieces ? extractor.end() : first + static_cast<std::ptrdiff_t>(piece_size);
-      members.push_back({PieceName(product.info.base, number, number == pieces), Bytes(first, last)});
+    const Bytes& bytes = extractor.bytes;
+    const std::uint64_t piece_size = product.piece_size == 0 ? bytes.size() : product.piece_size;
+    for (std::uint64_t number = 1; number <= extractor.pieces; ++number) {
+      const auto first = bytes.begin() + static_cast<std::ptrdiff_t>((number - 1) * piece_size);
+      const auto last = number == extractor.pieces ? bytes.end() : first + static_cast<std::ptrdiff_t>(piece_size);
+      members.push_back({PieceName(product.info.base, number, number == extractor.pieces), Bytes(first, last)});
     }
-    built.products.push_back({product.info.base, product.info.title, product.info.bytes, extractor.size(), pieces});
+    built.products.push_back(
+        {product.info.base, product.info.title, product.info.bytes, bytes.size(), extractor.pieces});
   }
   if (members.size() > std::size_t(kMaxEntries)) {
-    progress.Finish();
     throw ManifestError({Located(manifest, {},
                                  "the installer would hold " + std::to_string(members.size()) +
                                      " members (screens, info members and archive pieces); it reads at most 64: "
@@ -95,7 +105,6 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
 
   progress.Step("verifying");
   const InstallerCheck check = CheckInstaller(built.file);
-  progress.Finish();
   if (!check.Passed()) {
     std::string message = "the installer would not work:";
     for (const Finding& finding : check.findings)
