@@ -13,6 +13,7 @@
 
 #include "platform/host/dos_paths.h"
 #include "platform/host/drives.h"
+#include "platform/host/faults.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
@@ -109,6 +110,7 @@ void ResetChildReturnCode() { child_return_code = 0; }
 
 bool RunProgram(const char* path, const char* tail, uint8_t tail_length) {
   host::child_return_code = host::kNotStarted;
+  if (host::InjectedFault(host::Service::kRunProgram, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   const auto directory = host::CurrentHostDirectory();
   if (!resolved || !resolved->names_entry || !directory) return false;

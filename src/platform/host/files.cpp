@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/host/dos_paths.h"
+#include "platform/host/faults.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
 
@@ -48,8 +49,12 @@ bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) =
 
 bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
+  const Fault fault = InjectedFault(Service::kFileRead, nullptr, file, count);
+  if (fault == Fault::kError) return false;
+  if (fault == Fault::kShort) count /= 2;
   const int descriptor = Descriptor(file);
   if (descriptor < 0) return false;
+  if (count == 0) return true;
   ssize_t got;
   do {
     got = read(descriptor, buffer, count);
@@ -61,8 +66,15 @@ bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
 
 bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
+  const Fault fault = InjectedFault(Service::kFileWrite, nullptr, file, count);
+  if (fault == Fault::kError) return false;
   const int descriptor = Descriptor(file);
   if (descriptor < 0) return false;
+  if (fault == Fault::kShort) {
+    // A disk that fills up part-way; a short write of nothing must not cut the file.
+    count /= 2;
+    if (count == 0) return true;
+  }
   if (count == 0) {
     // A write of nothing cuts the file at the position, as under MS-DOS.
     const off_t position = lseek(descriptor, 0, SEEK_CUR);
@@ -92,6 +104,7 @@ void CloseAllFiles() {
 }  // namespace host
 
 bool FileOpenRead(const char* path, FileHandle* file) {
+  if (host::InjectedFault(host::Service::kFileOpen, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   const int descriptor = open(resolved->host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,6 +118,7 @@ bool FileOpenRead(const char* path, FileHandle* file) {
 }
 
 bool FileCreate(const char* path, FileHandle* file) {
+  if (host::InjectedFault(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};
@@ -120,10 +134,11 @@ bool FileCreate(const char* path, FileHandle* file) {
 }
 
 bool FileClose(FileHandle file) {
+  const bool failed = host::InjectedFault(host::Service::kFileClose, nullptr, file) != host::Fault::kNone;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   host::descriptors[file - host::kFirstHandle] = -1;
-  return close(descriptor) == 0;
+  return close(descriptor) == 0 && !failed;
 }
 
 bool FileRead(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
@@ -143,6 +158,7 @@ bool FileWriteBlock(FileHandle file, FarBlock block, uint16_t count, uint16_t* d
 }
 
 bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* position) {
+  if (host::InjectedFault(host::Service::kFileSeek, nullptr, file) != host::Fault::kNone) return false;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   int whence;
@@ -160,6 +176,7 @@ bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* posit
 }
 
 bool FileDelete(const char* path) {
+  if (host::InjectedFault(host::Service::kFileDelete, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};

@@ -84,6 +84,44 @@ bool WriteScreenDump(const std::filesystem::path& file);
 void SuspendDisplay();
 void ResumeDisplay();
 
+// ---- Fault injection ------------------------------------------------------------
+// Tests make a service fail at a chosen call, the way a full disk, a removed
+// floppy or a damaged file would, to see that the installer keeps its promises.
+
+enum class Service : uint8_t {
+  kFileOpen,
+  kFileCreate,
+  kFileRead,
+  kFileWrite,
+  kFileClose,
+  kFileSeek,
+  kFileDelete,
+  kFindFirst,
+  kMakeDirectory,
+  kSetDirectory,
+  kSelectDrive,
+  kDiskFree,
+  kRunProgram,
+};
+
+enum class Fault : uint8_t {
+  kNone,   // the call does its work
+  kError,  // the call does nothing and reports an error (a close still frees the handle)
+  kShort,  // a read or write moves half the bytes asked for and reports no error
+};
+
+struct ServiceCall {
+  Service service;
+  const char* path;  // the DOS path of the services that take one, else nullptr
+  int file;          // the handle of the services on an open file, else -1
+  uint16_t count;    // the bytes a read or write asks for
+};
+
+using FaultHook = Fault (*)(const ServiceCall& call);
+// The hook is asked before every call of a service and decides its fault.
+// Without one (nullptr, also after ResetHost) every call does its work.
+void SetFaultHook(FaultHook hook);
+
 }  // namespace host
 
 #endif  // TAILPACK_PLATFORM_HOST_HOST_H_

@@ -106,6 +106,7 @@ void ResetHost() {
   FreeAllBlocks();
   ResetDrives();
   ResetChildReturnCode();
+  SetFaultHook(nullptr);
   ClearScreenStore();
   SetCommandTail("");
   SetOwnPath("");
