@@ -178,18 +178,24 @@ bool JoinPieces() {
   return true;
 }
 
-void ChangeToTarget() {
+// True when the target's drive, and its directory unless it is the root, are
+// now current.
+bool ChangeToTarget() {
   char letter = run.target_path.chars[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
   uint8_t drive = static_cast<uint8_t>(letter - 'A');
   SelectDrive(drive);
-  if (CurrentDrive() != drive) return;
+  if (CurrentDrive() != drive) return false;
   if (run.target_path.length > 2) {
     char path[128];
     ZeroTerminate(TextOf(run.target_path), path);
-    SetCurrentDirectory(path);
+    return SetCurrentDirectory(path);
   }
+  return true;
 }
+
+// The return code of an extractor that was not run: never 0.
+constexpr uint16_t kNotRun = 0xFFFF;
 
 uint16_t RunExtractor() {
   SetBackgroundColour(kBlack);
@@ -197,10 +203,12 @@ uint16_t RunExtractor() {
   SetTextColour(kYellow);
   WriteLine("Decompressing files...");
   ExchangeInterruptVectors();
-  ChangeToTarget();
-  RunProgram("sfx.exe", "-o", 2);
+  // "sfx.exe" is found by its bare name in the current directory: anywhere but
+  // the target that could be another program, writing outside the target.
+  bool at_target = ChangeToTarget();
+  if (at_target) RunProgram("sfx.exe", "-o", 2);
   ExchangeInterruptVectors();
-  return ChildReturnCode();
+  return at_target ? ChildReturnCode() : kNotRun;
 }
 
 void ShowSuccessScreen(const ProductEntry& product) {
