@@ -42,6 +42,29 @@ freestanding-check:
 
 test: build freestanding-check
 	cd $(BUILD) && ctest --output-on-failure
+	$(MAKE) test-sanitize
+
+# The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# of their own (unoptimised, to build fast); any report fails. DOSBox tests run above.
+SANITIZE_BUILD ?= build-asan
+SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+.PHONY: test-sanitize
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTAILPACK_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -LE dosbox
+
+# Fuzz targets (clang's libFuzzer) in a build of their own, each run FUZZ_SECONDS over
+# a seed corpus that tailpack builds; the corpus grows in $(FUZZ_BUILD)/corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz: build
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) $(GENERATOR)
+	cmake --build $(FUZZ_BUILD)
+	@fuzz/run.sh $(BUILD) $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
