@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "extractor/archive_error.h"
 #include "extractor/sfx_trailer.h"
 
 namespace tailpack {
@@ -44,7 +45,7 @@ ArchiveReader AppendedArchive::Open() {
   archive_read_set_seek_callback(reader.get(), Seek);
   archive_read_set_skip_callback(reader.get(), Skip);
   if (archive_read_open1(reader.get()) != ARCHIVE_OK)
-    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
+    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
   return reader;
 }
 

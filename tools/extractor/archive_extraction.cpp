@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "extractor/archive_error.h"
 #include "extractor/entry_check.h"
 
 namespace tailpack {
@@ -48,7 +49,7 @@ void CheckEntries(const ArchiveOpener& open, bool overwrite) {
     if (!overwrite && InTheWay(entry)) throw EntryError(entry, "already exists (-o overwrites)");
   }
   if (status != ARCHIVE_EOF)
-    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
+    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
 }
 
 void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
@@ -64,20 +65,20 @@ void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
     if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
     if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-      throw EntryError(entry, archive_error_string(writer.get()));
+      throw EntryError(entry, ArchiveErrorText(writer.get()));
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
     while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
       if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
-        throw EntryError(entry, archive_error_string(writer.get()));
-    if (status != ARCHIVE_EOF) throw EntryError(entry, archive_error_string(reader.get()));
+        throw EntryError(entry, ArchiveErrorText(writer.get()));
+    if (status != ARCHIVE_EOF) throw EntryError(entry, ArchiveErrorText(reader.get()));
     if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-      throw EntryError(entry, archive_error_string(writer.get()));
+      throw EntryError(entry, ArchiveErrorText(writer.get()));
   }
   if (status != ARCHIVE_EOF)
-    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(writer.get()));
+    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
+  if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(ArchiveErrorText(writer.get()));
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ ArchiveReader OpenArchiveInMemory(std::span<const std::uint8_t> bytes) {
   ArchiveReader reader(archive_read_new());
   archive_read_support_format_zip_seekable(reader.get());
   if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
-    throw std::runtime_error(std::string("damaged archive: ") + archive_error_string(reader.get()));
+    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
   return reader;
 }
 

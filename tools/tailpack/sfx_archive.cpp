@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "extractor/archive_error.h"
 #include "extractor/entry_check.h"
 #include "extractor/sfx_trailer.h"
 
@@ -63,7 +64,7 @@ Bytes ZipDirectory(const fs::path& directory, const ProgressCallback& progress) 
   archive_write_zip_set_compression_deflate(writer.get());
   archive_write_set_bytes_in_last_block(writer.get(), 1);  // no padding after the archive
   if (archive_write_open(writer.get(), &zip, nullptr, AppendToBytes, nullptr) != ARCHIVE_OK)
-    throw std::runtime_error(archive_error_string(writer.get()));
+    throw std::runtime_error(ArchiveErrorText(writer.get()));
   std::uint64_t done = 0;
   std::vector<char> block(1 << 20);
   for (const SourceFile& file : files) {
@@ -76,7 +77,7 @@ Bytes ZipDirectory(const fs::path& directory, const ProgressCallback& progress) 
     archive_entry_set_mtime(entry.get(), file.status.st_mtime, 0);
     archive_entry_set_size(entry.get(), regular ? static_cast<la_int64_t>(file.status.st_size) : 0);
     if (archive_write_header(writer.get(), entry.get()) != ARCHIVE_OK)
-      throw std::runtime_error(path.string() + ": " + archive_error_string(writer.get()));
+      throw std::runtime_error(path.string() + ": " + ArchiveErrorText(writer.get()));
     if (!regular) continue;
     // Streamed in blocks, so that a large file neither sits in memory twice nor stalls
     // the progress line.
@@ -86,13 +87,13 @@ Bytes ZipDirectory(const fs::path& directory, const ProgressCallback& progress) 
       const auto count = static_cast<std::streamsize>(std::min<std::uint64_t>(remaining, block.size()));
       if (!in.read(block.data(), count)) throw std::runtime_error(path.string() + ": read error");
       if (archive_write_data(writer.get(), block.data(), static_cast<std::size_t>(count)) != count)
-        throw std::runtime_error(path.string() + ": " + archive_error_string(writer.get()));
+        throw std::runtime_error(path.string() + ": " + ArchiveErrorText(writer.get()));
       remaining -= static_cast<std::uint64_t>(count);
       done += static_cast<std::uint64_t>(count);
       if (progress) progress(done, total);
     }
   }
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(writer.get()));
+  if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(ArchiveErrorText(writer.get()));
   if (progress) progress(total, total);
   return zip;
 }
@@ -101,7 +102,7 @@ std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const fs::path& source) {
   const std::unique_ptr<archive, ArchiveReaderDeleter> reader(archive_read_new());
   archive_read_support_format_zip_seekable(reader.get());
   if (archive_read_open_memory(reader.get(), zip.data(), zip.size()) != ARCHIVE_OK)
-    throw std::runtime_error(source.string() + ": not a ZIP archive (" + archive_error_string(reader.get()) + ")");
+    throw std::runtime_error(source.string() + ": not a ZIP archive (" + ArchiveErrorText(reader.get()) + ")");
   archive_entry* entry = nullptr;
   std::vector<ArchiveEntry> entries;
   int status;
@@ -113,7 +114,7 @@ std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const fs::path& source) {
                        static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))});
   }
   if (status != ARCHIVE_EOF)
-    throw std::runtime_error(source.string() + ": damaged ZIP archive (" + archive_error_string(reader.get()) + ")");
+    throw std::runtime_error(source.string() + ": damaged ZIP archive (" + ArchiveErrorText(reader.get()) + ")");
   return entries;
 }
 
