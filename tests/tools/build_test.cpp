@@ -50,6 +50,9 @@ class BuildTest : public testing::Test {
     // The second product comes as a ZIP archive.
     const Bytes zip = ZipDirectory(Path("tool"));
     WriteFileBytes(Path("tool.zip"), zip);
+    // Three pieces of GAME's extractor, the stub and about 30 KB of archive, whatever the
+    // stub's size (an instrumented build makes it many times larger).
+    const std::string piece_size = std::to_string((fs::file_size(SfxStubProgram()) + 30000) * 2 / 5);
     Write("manifest.toml",
           "installer_stub = '" INSTALL_PROGRAM
           "'\n"
@@ -60,7 +63,7 @@ class BuildTest : public testing::Test {
               "title_screen = \"title.txt\"\n"
               "notice_screen = \"notice.txt\"\n"
               "[[product]]\nbase = \"GAME\"\ntitle = \"The Game\"\nversion = \"1.0\"\ndirectory = \"GAME\"\n"
-              "run = \"GAME.EXE\"\nfiles = \"game\"\npiece_size = \"20K\"\n"
+              "run = \"GAME.EXE\"\nfiles = \"game\"\npiece_size = " + piece_size + "\n"
               "[[product]]\nbase = \"TOOL\"\ntitle = \"A Tool\"\nrequired_space = 5000\nfiles = \"tool.zip\"\n");
   }
   void TearDown() override { fs::remove_all(directory_); }
