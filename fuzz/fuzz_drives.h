@@ -1,0 +1,30 @@
+// The scratch drives of the fuzz targets: A: holds the installer file, C: is where an
+// installation goes, both below one scratch directory (in memory where /dev/shm exists)
+// that is made once per process and removed at its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace fuzz {
+
+struct Drives {
+  std::filesystem::path root;  // holds a/, c/ and outside/
+  std::filesystem::path a;
+  std::filesystem::path c;
+};
+
+// Resets the platform, empties a/ and c/, mounts them as A: and C:, selects C: and
+// sets the own path A:\INSTALL.EXE.
+const Drives& FreshDrives();
+
+void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+
+// Every entry below root: files with their content, directories with "/" appended,
+// links with "->" and their target.
+std::map<std::string, std::string> Tree(const std::filesystem::path& root);
+
+}  // namespace fuzz

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the seed corpus of the fuzz targets with tailpack: a few valid installers (one
+# product, several products of several pieces with a notice screen, no product), info
+# members, numbers, and the ZIP archives of self-extracting archives.
+# Usage: fuzz/make_corpus.sh BUILD_DIR OUT_DIR   (needs BUILD_DIR/tailpack and sfx_stub)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: fuzz/make_corpus.sh BUILD_DIR OUT_DIR}" && pwd)
+out=${2:?usage: fuzz/make_corpus.sh BUILD_DIR OUT_DIR}
+tailpack=$build/tailpack
+[ -x "$tailpack" ] || { echo "make_corpus: $tailpack is missing; build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,extractor}
+
+# A small stub keeps the installers small, so that the fuzzer runs them fast.
+printf 'MZ stub of a fuzz seed\n' > "$work/stub"
+"$tailpack" screen "$root/demo/title.txt" -o "$work/INSTALL.BIN"
+"$tailpack" screen "$root/demo/notice.txt" -o "$work/INSTALL.MSG"
+
+# The ZIP archive inside a self-extracting archive: behind the stub, before the 16-byte
+# trailer whose first 8 bytes give its offset.
+zip_of() {  # SFX OUT
+  local size offset
+  size=$(stat -c %s "$1")
+  offset=$(od -An -t u8 -j $((size - 16)) -N 8 "$1" | tr -d ' ')
+  tail -c +$((offset + 1)) "$1" | head -c $((size - 16 - offset)) > "$2"
+}
+
+# Products: base name, pieces, and the files their archive holds.
+product() {  # BASE PIECE_SIZE TITLE
+  local base=$1 piece_size=$2 title=$3
+  mkdir -p "$work/$base/files/DATA" "$work/$base/files/EMPTY"
+  printf 'The %s program\r\n' "$base" > "$work/$base/files/$base.EXE"
+  head -c 3000 "$root/demo/title.txt" > "$work/$base/files/DATA/LEVEL.DAT"
+  "$tailpack" sfx -o "$work/$base.sfx" "$work/$base/files" >/dev/null
+  zip_of "$work/$base.sfx" "$out/extractor/$base.zip"
+  # The pieces stay small: the extractor seed is the ZIP archive itself, without the stub.
+  "$tailpack" product --base "$base" --extractor "$out/extractor/$base.zip" --title "$title" \
+    --bytes 1000 --directory "GAMES\\$base" --run "$base" --piece-size "$piece_size" \
+    --out-dir "$work/members" >/dev/null
+}
+mkdir -p "$work/members"
+product GAME 100000 "Space Game"
+product LEDGER 400 "Ledger"
+product PAINT 1000 "Paint Box"
+
+members() { for name in "$@"; do echo "$name=$work/members/$name"; done; }
+"$tailpack" pack -s "$work/stub" -o "$out/member_library/one_product" \
+  "INSTALL.BIN=$work/INSTALL.BIN" $(members GAME.X00 GAME.Z01) >/dev/null
+"$tailpack" pack -s "$work/stub" -o "$out/member_library/three_products" \
+  "INSTALL.BIN=$work/INSTALL.BIN" "INSTALL.MSG=$work/INSTALL.MSG" \
+  $(cd "$work/members" && members LEDGER.* PAINT.* GAME.*) >/dev/null
+"$tailpack" pack -s "$work/stub" -o "$out/member_library/no_product" "INSTALL.BIN=$work/INSTALL.BIN" >/dev/null
+cp "$out/member_library/"* "$out/driver/"
+
+# Catalogue inputs: a byte that picks the member names, then members cut at "\n@@\n".
+info() {  # SIGNATURE TITLE BYTES DIRECTORY RUN
+  printf '%s\r\n%s\r\n1.0\r\n%s\r\n%s\r\n%s\r\nREADME.TXT\r\n0\r\n0\r\n' "$@"
+}
+{ printf '\0'; info TDS "Space Game" 120000 GAMES GAME; } > "$out/catalogue/one"
+{ printf '\0'; info TDS "First" '$1F' ONE RUN1; printf '\n@@\n'; info tds "Dropped" 0 X X
+  printf '\n@@\n'; info TDS "Third" -5 THREE ""; } > "$out/catalogue/three"
+{ printf '\1'; info TDS "Lower-case name" 0 LOW LOW; printf '\n@@\n'; info TDS "Second" 0 B B; } \
+  > "$out/catalogue/lower_case"
+{ printf '\0'; printf 'TDS\r\nFive lines only\r\n1\r\n2\r\n'; } > "$out/catalogue/short"
+
+for number in 42 '  42' +42 -42 007 '$1F' '-$10' '$FFFFFFFF' '$100000000' 2147483647 2147483648 '4 2' 0x10 '' '+' '$'; do
+  printf '%s' "$number" > "$out/parse_number/$(printf '%s' "$number" | od -An -tx1 | tr -d ' \n')_"
+done
+
+echo "make_corpus: seeds in $out"
