@@ -13,8 +13,9 @@ shift 3
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(member_library catalogue parse_number driver extractor)
 
-seeds=$fuzz_build/seeds
-rm -rf "$seeds"
+# Seeds of this run only, so that runs of different targets may go on side by side.
+seeds=$(mktemp -d "$fuzz_build/seeds.XXXXXX")
+trap 'rm -rf "$seeds"' EXIT
 "$root/fuzz/make_corpus.sh" "$build" "$seeds" >/dev/null
 mkdir -p "$fuzz_build/artifacts"
 
