@@ -108,7 +108,7 @@ TEST_F(ConfinementTest, LinksOutOfTheDriveAreNeverFollowed) {
   EXPECT_EQ(ReadHostFile('A', "../OUTSIDE/VICTIM.TXT"), "must stay");
 }
 
-TEST_F(ConfinementTest, OfferedDirectoryFromTheInfoMemberStaysOnTheDrive) {
+TEST_F(ConfinementTest, OfferedDirectoryFromTheLibraryStaysOnTheDrive) {
   WriteProduct("..\\..\\..\\OFFERED");
   const auto before = TreeBelow(Root());
   // Menu, drive C, the offered directory as it stands, create it: then the success screen.
@@ -116,6 +116,20 @@ TEST_F(ConfinementTest, OfferedDirectoryFromTheInfoMemberStaysOnTheDrive) {
   EXPECT_EQ(RowText(19), " CD \\..\\..\\..\\OFFERED");
   EXPECT_EQ(TreeOutside(TreeBelow(Root()), {"C/OFFERED/"}), TreeOutside(before, {"C/OFFERED/"}));
   EXPECT_EQ(ReadHostFile('C', "OFFERED/GAME.EXE"), "installed\n");
+
+  // Without a directory line the base name is offered: a member name can hold ".." too.
+  ResetPlatform();
+  SetOwnPath("A:\\INSTALL.EXE");
+  Drive('A');
+  Drive('C');
+  SelectDrive(2);
+  WriteInstaller({Backdrop(' ', 0x07), MakeMember("..\\..\\N.X00", InfoText("Space Game", "0", "", "GAME")),
+                  MakeMember("..\\..\\N.Z01", kExtractor)});
+  EXPECT_EQ(Run("", Keys().Enter().Enter().Enter().Text("y")), 255);
+  EXPECT_EQ(RowText(19), " CD \\..\\..\\N");
+  EXPECT_EQ(TreeOutside(TreeBelow(Root()), {"A/INSTALL.EXE", "C/OFFERED/", "C/N/"}),
+            TreeOutside(before, {"A/INSTALL.EXE", "C/OFFERED/"}));
+  EXPECT_EQ(ReadHostFile('C', "N/GAME.EXE"), "installed\n");
 }
 
 // ---- The host extractor -------------------------------------------------------------
