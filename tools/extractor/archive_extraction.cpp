@@ -17,8 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The writing ends with an explicit close; freed without one, an entry is left open by an
+// error, and closing it would stretch its file to the size its header claims (a damaged
+// archive of a few hundred bytes can claim gigabytes). Marked as failed, it stays as written.
 struct ArchiveWriterDeleter {
-  void operator()(archive* writer) const { archive_write_free(writer); }
+  void operator()(archive* writer) const {
+    archive_write_fail(writer);
+    archive_write_free(writer);
+  }
 };
 
 std::runtime_error EntryError(archive_entry* entry, const std::string& what) {
