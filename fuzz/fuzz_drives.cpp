@@ -35,6 +35,8 @@ const Drives& Scratch() {
   return drives;
 }
 
+constexpr std::uintmax_t kReadLimit = 1 << 20;
+
 void Empty(const fs::path& directory) {
   std::error_code error;
   fs::remove_all(directory, error);
@@ -70,6 +72,9 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
       tree[name] = "->" + fs::read_symlink(it->path()).string();
     } else if (it->is_directory()) {
       tree[name + "/"] = "";
+    } else if (it->file_size() > kReadLimit) {
+      // Not read: a damaged archive can claim gigabytes.
+      tree[name] = std::to_string(it->file_size()) + " bytes";
     } else {
       std::ifstream in(it->path(), std::ios::binary);
       tree[name] = std::string(std::istreambuf_iterator<char>(in), {});

@@ -23,8 +23,8 @@ const Drives& FreshDrives();
 
 void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
 
-// Every entry below root: files with their content, directories with "/" appended,
-// links with "->" and their target.
+// Every entry below root: files with their content (those over 1 MiB with their size),
+// directories with "/" appended, links with "->" and their target.
 std::map<std::string, std::string> Tree(const std::filesystem::path& root);
 
 }  // namespace fuzz
