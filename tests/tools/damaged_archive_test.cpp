@@ -101,8 +101,11 @@ TEST_F(DamagedArchiveTest, ExtractorLeavesAnEntryCutShortAtTheBytesItGot) {
   fs::current_path(directory_ / "run");
   EXPECT_THROW(ExtractArchive([&zip] { return OpenArchiveInMemory(zip); }, true), std::runtime_error);
   fs::current_path(before);
-  for (const fs::directory_entry& item : fs::recursive_directory_iterator(directory_ / "run"))
-    if (item.is_regular_file()) EXPECT_LE(item.file_size(), zip.size()) << item.path();
+  for (const fs::directory_entry& item : fs::recursive_directory_iterator(directory_ / "run")) {
+    if (item.is_regular_file()) {
+      EXPECT_LE(item.file_size(), zip.size()) << item.path();
+    }
+  }
 }
 
 TEST_F(DamagedArchiveTest, PackerRefusesAnArchiveWhoseErrorHasNoText) {
