@@ -17,14 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The writing ends with an explicit close; freed without one, an entry is left open by an
-// error, and closing it would stretch its file to the size its header claims (a damaged
-// archive of a few hundred bytes can claim gigabytes). Marked as failed, it stays as written.
 struct ArchiveWriterDeleter {
-  void operator()(archive* writer) const {
-    archive_write_fail(writer);
-    archive_write_free(writer);
-  }
+  void operator()(archive* writer) const { archive_write_free(writer); }
 };
 
 std::runtime_error EntryError(archive_entry* entry, const std::string& what) {
@@ -70,6 +64,10 @@ void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
   int status;
   while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
     if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
+    // A file is as long as the data that arrives: with the size from the header, the writer
+    // stretches an entry cut short by damage to the size claimed, which a few hundred bytes
+    // of damaged archive can put at gigabytes.
+    archive_entry_unset_size(entry);
     if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
       throw EntryError(entry, ArchiveErrorText(writer.get()));
     const void* block = nullptr;
