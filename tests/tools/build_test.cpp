@@ -10,17 +10,13 @@
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
 #include "program_run.h"
+#include "read_text.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Bytes that do not compress, so that the extractor keeps their size.
 std::string Noise(std::size_t size) {

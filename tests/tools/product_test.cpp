@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "program_run.h"
+#include "read_text.h"
 
 namespace tailpack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ProductTest : public testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "extractor/sfx_trailer.h"
 #include "library/file_bytes.h"
 #include "program_run.h"
+#include "read_text.h"
 
 namespace tailpack {
 namespace {
@@ -87,11 +88,6 @@ std::string Scrambled(std::size_t size) {
     c = static_cast<char>(state >> 24);
   }
   return data;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every directory and file below root: its relative name, and its content or "<dir>".
