@@ -11,21 +11,17 @@
 #include <vector>
 
 #include "dosbox_test.h"
+#include "keyfeed_files.h"
 
 namespace dos_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BiosKey {
-  char character;
-  uint8_t scan_code;
-};
-
 // Choose the product, take drive C and the offered directory, agree to create
 // it, leave the success screen, then leave through EXIT.
-const std::vector<BiosKey> kKeys = {{13, 0x1C}, {13, 0x1C}, {13, 0x1C}, {'y', 0x15},
-                                    {' ', 0x39}, {27, 0x01}, {27, 0x01}};
+const std::vector<BiosKey> kKeys = {kEnterKey, kEnterKey, kEnterKey, kYesKey,
+                                    kSpaceKey, kEscapeKey, kEscapeKey};
 
 const std::string kInfo = "TDS\r\nSample Game\r\n1.0\r\n1000\r\nGAME\r\nGAME\r\nREADME\r\n0\r\n0\r\n";
 
@@ -41,31 +37,8 @@ std::string Backdrop() {
   return image;
 }
 
-struct Screen {
-  char kind;  // 'K' before a key read, 'X' at a program end
-  int exit_code;
-  int column, row;
-  std::string text;  // 25 lines of 80 characters, each ended by "\n"
-};
-
-std::vector<Screen> ReadDumps(const std::string& dumps) {
-  constexpr std::size_t kRecord = 4 + kColumns * kRows * 2;
-  std::vector<Screen> screens;
-  for (std::size_t at = 0; at + kRecord <= dumps.size(); at += kRecord) {
-    Screen screen{dumps[at], static_cast<unsigned char>(dumps[at + 1]), static_cast<unsigned char>(dumps[at + 2]),
-                  static_cast<unsigned char>(dumps[at + 3]), {}};
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column)
-        screen.text += dumps[at + 4 + static_cast<std::size_t>(row * kColumns + column) * 2];
-      screen.text += '\n';
-    }
-    screens.push_back(screen);
-  }
-  return screens;
-}
-
 // The screen after the console has written "^C", 13 and 10 at the cursor.
-std::string WithBreakWritten(const Screen& screen) {
+std::string WithBreakWritten(const ScreenDump& screen) {
   std::vector<std::string> lines;
   for (int row = 0; row < kRows; ++row) lines.push_back(screen.text.substr(row * (kColumns + 1), kColumns));
   int column = screen.column, row = screen.row;
@@ -126,16 +99,14 @@ TEST_F(InteractiveInDosBox, ScreensMatchTheHostBuildKeyByKey) {
                            Drive().Scratch("members/GAME.X00").string() + "' 'GAME.Z01=" +
                            DosProgram("PROBE.EXE").string() + "' >/dev/null";
   ASSERT_EQ(std::system(pack.c_str()), 0);
-  std::string keys;
-  for (const BiosKey& key : kKeys) keys += std::string{key.character, static_cast<char>(key.scan_code)};
-  WriteHostFile(Drive().Path("KEYS.BIN"), keys);
+  WriteHostFile(Drive().Path("KEYS.BIN"), KeyFile(kKeys));
   fs::copy_file(DosProgram("KEYFEED.EXE"), Drive().Path("KEYFEED.EXE"));
   ASSERT_TRUE(Drive().Run("@echo off\nKEYFEED KEYS.BIN C:\\SCREENS.BIN\n" + RecordExitCode("INSTALL", "C:\\CODE.TXT")));
   EXPECT_EQ(Drive().ExitCode("CODE.TXT"), 0);
   EXPECT_TRUE(fs::exists(Drive().Path("GAME/CHILD.TXT"))) << "the extractor ran in the target directory";
 
-  std::vector<Screen> before_keys;
-  for (const Screen& screen : ReadDumps(ReadHostFile(Drive().Path("SCREENS.BIN"))))
+  std::vector<ScreenDump> before_keys;
+  for (const ScreenDump& screen : ReadScreenDumps(ReadHostFile(Drive().Path("SCREENS.BIN"))))
     if (screen.kind == 'K') before_keys.push_back(screen);
   ASSERT_EQ(before_keys.size(), kKeys.size());
   std::string typed;
@@ -143,7 +114,7 @@ TEST_F(InteractiveInDosBox, ScreensMatchTheHostBuildKeyByKey) {
     EXPECT_EQ(WithBreakWritten(before_keys[i]), HostScreen(typed, static_cast<int>(i))) << "before key " << i + 1;
     typed += kKeys[i].character;
   }
-  const Screen last = ReadDumps(ReadHostFile(Drive().Path("SCREENS.BIN"))).back();
+  const ScreenDump last = ReadScreenDumps(ReadHostFile(Drive().Path("SCREENS.BIN"))).back();
   EXPECT_EQ(last.kind, 'X');
   EXPECT_EQ(last.text, HostScreen(typed, static_cast<int>(kKeys.size())));
 }
