@@ -24,8 +24,7 @@ struct Run {
   RunPath output_path;
   FileHandle output_file;
   bool output_open;
-  int16_t piece_count;
-  bool last_is_z[kMaxPieces + 1];
+  int16_t piece_count;  // pieces 1 to piece_count - 1 are ".X0" pieces, the last ".Z0"
 };
 
 Run run;
@@ -64,12 +63,10 @@ PieceName PieceMemberName(int16_t number, bool last) {
 bool FindPieces() {
   for (int16_t number = 1; number <= kMaxPieces; ++number) {
     if (MemberExists(TextOf(PieceMemberName(number, true)))) {
-      run.last_is_z[number] = true;
       run.piece_count = number;
       return true;
     }
     if (!MemberExists(TextOf(PieceMemberName(number, false)))) return false;
-    run.last_is_z[number] = false;
   }
   return false;
 }
@@ -172,7 +169,7 @@ bool CreateOutputFile() {
 
 bool JoinPieces() {
   for (int16_t number = 1; number <= run.piece_count; ++number) {
-    if (!CopyMemberToFile(run.output_file, TextOf(PieceMemberName(number, run.last_is_z[number]))))
+    if (!CopyMemberToFile(run.output_file, TextOf(PieceMemberName(number, number == run.piece_count))))
       return false;
   }
   return true;
