@@ -20,16 +20,6 @@ std::string Text(std::size_t size) {
   return text.substr(0, size);
 }
 
-std::string Noise(std::size_t size) {
-  std::string bytes(size, 0);
-  unsigned value = 987654321;
-  for (char& c : bytes) {
-    value = value * 1664525 + 1013904223;
-    c = static_cast<char>(value >> 24);
-  }
-  return bytes;
-}
-
 class ExtractorInDosBox : public DosBoxTest {
  protected:
   void Put(const std::string& relative, const std::string& content) {
@@ -48,7 +38,7 @@ class ExtractorInDosBox : public DosBoxTest {
 };
 
 TEST_F(ExtractorInDosBox, WritesStoredAndDeflatedEntriesWithTheirDirectories) {
-  const std::string text = Text(150000), noise = Noise(70000);
+  const std::string text = Text(150000), noise = PseudoRandomBytes(70000, 987654321);
   Put("SFX.EXE", MakeSfx({{"README.TXT", "read me\r\n"},
                           {"EMPTY.TXT", ""},
                           {"SUB/", ""},

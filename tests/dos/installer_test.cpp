@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 
 const std::string kInfo = "TDS\r\nSample Game\r\n1.0\r\n1000\r\nGAME\r\nGAME.EXE\r\nREADME\r\n0\r\n0\r\n";
 
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, 0);
-  unsigned value = 12345;
-  for (char& c : bytes) {
-    value = value * 1103515245 + 12345;
-    c = static_cast<char>(value >> 16);
-  }
-  return bytes;
-}
-
 class InstallerInDosBox : public DosBoxTest {
  protected:
   // Packs INSTALL.EXE onto drive C: with a backdrop, the info member and the
@@ -60,7 +50,7 @@ class InstallerInDosBox : public DosBoxTest {
 };
 
 TEST_F(InstallerInDosBox, TestModeInstallsTheProductAndStaysInTheTarget) {
-  const std::string level = Pattern(40000);
+  const std::string level = PseudoRandomBytes(40000, 12345);
   PackInstaller({{"GAME.Z01", MakeSfx({{"README.TXT", "read me\r\n"}, {"DATA/LEVEL1.DAT", level, true}})}});
   RunInstaller("1 C GAMES");
   EXPECT_EQ(ExitCode(), 0);
@@ -80,7 +70,7 @@ TEST_F(InstallerInDosBox, ThreeLevelTargetDirectoryIsCreated) {
 
 TEST_F(InstallerInDosBox, PiecesAreJoinedInOrderThroughTheCopyBuffer) {
   // A 100 KB extractor in three pieces, each more than one 32 KB block.
-  const std::string data = Pattern(100000);
+  const std::string data = PseudoRandomBytes(100000, 12345);
   const std::string sfx = MakeSfx({{"DATA.BIN", data}});
   const std::size_t third = sfx.size() / 3;
   PackInstaller({{"GAME.X01", sfx.substr(0, third)},
