@@ -10,24 +10,13 @@
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
 #include "program_run.h"
-#include "read_text.h"
+#include "test_data.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bytes that do not compress, so that the extractor keeps their size.
-std::string Noise(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 1;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
 
 class BuildTest : public testing::Test {
  protected:
@@ -40,7 +29,7 @@ class BuildTest : public testing::Test {
     fs::create_directories(directory_ / "tool");
     Write("title.txt", "{yellow,blue}Title screen\n");
     Write("notice.txt", "Notice\n");
-    Write("game/GAME.EXE", Noise(30000));
+    Write("game/GAME.EXE", IncompressibleBytes(30000, 1));
     Write("game/DATA/LEVEL1.DAT", "level one");
     Write("tool/TOOL.COM", "tool");
     // The second product comes as a ZIP archive.
@@ -112,7 +101,7 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
         RunIn(Path("drive_c"), std::string("./INSTALL /T ") + choice + " 'C:\\' </dev/null >/dev/null");
     EXPECT_EQ(run.exit_code, 0) << choice << run.output;
   }
-  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), Noise(30000));
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), IncompressibleBytes(30000, 1));
   EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
   EXPECT_EQ(ReadText(Path("drive_c/TOOLS/TOOL.COM")), "tool");
 }

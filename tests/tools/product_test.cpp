@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "program_run.h"
-#include "read_text.h"
+#include "test_data.h"
 
 namespace tailpack {
 namespace {

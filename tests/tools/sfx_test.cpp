@@ -17,7 +17,7 @@
 #include "extractor/sfx_trailer.h"
 #include "library/file_bytes.h"
 #include "program_run.h"
-#include "read_text.h"
+#include "test_data.h"
 
 namespace tailpack {
 namespace {
@@ -79,17 +79,6 @@ Bytes MakeZip(const std::vector<ZipItem>& items) {
   return zip;
 }
 
-// Bytes that deflate hardly shrinks, so that a changed byte lands in the file's data.
-std::string Scrambled(std::size_t size) {
-  std::string data(size, '\0');
-  std::uint32_t state = 12345;
-  for (char& c : data) {
-    state = state * 1103515245 + 12345;
-    c = static_cast<char>(state >> 24);
-  }
-  return data;
-}
-
 // Every directory and file below root: its relative name, and its content or "<dir>".
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> tree;
@@ -143,7 +132,7 @@ class SfxTest : public testing::Test {
   // A small product folder "src" and its self-extracting archive "game.sfx".
   void MakeGameSfx() const {
     WriteText("src/README.TXT", "Read me.\r\n");
-    WriteText("src/GAME.EXE", Scrambled(70000));
+    WriteText("src/GAME.EXE", IncompressibleBytes(70000, 12345));
     fs::permissions(Path("src/GAME.EXE"), fs::perms::owner_exec, fs::perm_options::add);
     WriteText("src/DATA/LEVEL1.DAT", "level one");
     WriteText("src/DATA/MAPS/EMPTY.DAT", "");
