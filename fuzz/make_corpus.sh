@@ -13,7 +13,7 @@ tailpack=$build/tailpack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{member_library,catalogue,parse_number,driver,extractor}
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,extractor,dos_extractor}
 
 # A small stub keeps the installers small, so that the fuzzer runs them fast.
 printf 'MZ stub of a fuzz seed\n' > "$work/stub"
@@ -55,6 +55,10 @@ members() { for name in "$@"; do echo "$name=$work/members/$name"; done; }
   $(cd "$work/members" && members LEDGER.* PAINT.* GAME.*) >/dev/null
 "$tailpack" pack -s "$work/stub" -o "$out/member_library/no_product" "INSTALL.BIN=$work/INSTALL.BIN" >/dev/null
 cp "$out/member_library/"* "$out/driver/"
+
+# The MS-DOS extractor reads the same archives, bare and behind a program.
+cp "$out/extractor/"* "$out/dos_extractor/"
+cat "$work/stub" "$out/extractor/GAME.zip" > "$out/dos_extractor/GAME.sfx"
 
 # Catalogue inputs: a byte that picks the member names, then members cut at "\n@@\n".
 info() {  # SIGNATURE TITLE BYTES DIRECTORY RUN

@@ -58,7 +58,8 @@ bool CopyStored(FileHandle in, int32_t size, FileHandle out, Crc32* crc) {
 const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
   if (entry.flags & kFlagEncrypted) return "encrypted";
   if (entry.method != kMethodStored && entry.method != kMethodDeflated) return "unsupported compression";
-  if (!SeekEntryData(archive, entry)) return "damaged archive";
+  if (entry.compressed_size < 0 || entry.size < 0 || !SeekEntryData(archive, entry))
+    return "damaged archive";
   FileHandle out;
   if (!FileCreate(entry.name, &out)) return "cannot create file";
   Crc32 crc;

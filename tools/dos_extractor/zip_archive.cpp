@@ -12,6 +12,7 @@ constexpr uint16_t kLocalHeaderSize = 30;
 // the archive comment and whatever padding a packer appended.
 constexpr int32_t kEndSearchBytes = 65536 + kEndRecordSize;
 constexpr uint16_t kChunkBytes = 1024;
+constexpr int32_t kMaxPosition = 0x7FFFFFFF;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Long(const uint8_t* p) { return Word(p) | static_cast<uint32_t>(Word(p + 2)) << 16; }
@@ -42,15 +43,17 @@ bool FindZipArchive(FileHandle file, ZipArchive* archive) {
       int32_t end_position = start + i;
       if (end_position + kEndRecordSize > size || !ReadAt(file, end_position, record, kEndRecordSize))
         continue;
-      int32_t directory_size = static_cast<int32_t>(Long(record + 12));
-      int32_t directory_offset = static_cast<int32_t>(Long(record + 16));
-      int32_t directory_start = end_position - directory_size;
-      int32_t base = directory_start - directory_offset;
-      if (Word(record + 4) != 0 || Word(record + 6) != 0 || directory_size < 0 || base < 0 ||
-          directory_offset < 0)
+      // The sizes are compared unsigned before anything is subtracted: a damaged record
+      // may hold any value.
+      uint32_t directory_size = Long(record + 12);
+      uint32_t directory_offset = Long(record + 16);
+      if (Word(record + 4) != 0 || Word(record + 6) != 0 ||
+          directory_size > static_cast<uint32_t>(end_position) ||
+          directory_offset > static_cast<uint32_t>(end_position) - directory_size)
         return false;  // a multi-disk archive, or a record that points outside the file
+      int32_t directory_start = end_position - static_cast<int32_t>(directory_size);
       archive->file = file;
-      archive->base = base;
+      archive->base = directory_start - static_cast<int32_t>(directory_offset);
       archive->directory_start = directory_start;
       archive->entry_count = Word(record + 10);
       return true;
@@ -71,7 +74,10 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
   entry->crc = Long(record + 16);
   entry->compressed_size = static_cast<int32_t>(Long(record + 20));
   entry->size = static_cast<int32_t>(Long(record + 24));
-  entry->local_header = archive.base + static_cast<int32_t>(Long(record + 42));
+  uint32_t local_offset = Long(record + 42);
+  entry->local_header = local_offset <= static_cast<uint32_t>(kMaxPosition - archive.base)
+                            ? archive.base + static_cast<int32_t>(local_offset)
+                            : -1;  // beyond any file; SeekEntryData refuses it
   entry->name_too_long = name_length > kMaxEntryName;
   uint16_t kept = entry->name_too_long ? kMaxEntryName : name_length;
   uint16_t done;
@@ -83,7 +89,8 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
 
 bool SeekEntryData(const ZipArchive& archive, const ZipEntry& entry) {
   uint8_t header[kLocalHeaderSize];
-  if (!ReadAt(archive.file, entry.local_header, header, kLocalHeaderSize) ||
+  if (entry.local_header < 0 || entry.local_header > kMaxPosition - kLocalHeaderSize - 2 * 65535 ||
+      !ReadAt(archive.file, entry.local_header, header, kLocalHeaderSize) ||
       Long(header) != kLocalSignature)
     return false;
   int32_t data = entry.local_header + kLocalHeaderSize + Word(header + 26) + Word(header + 28);
