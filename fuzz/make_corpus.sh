@@ -13,7 +13,7 @@ tailpack=$build/tailpack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{member_library,catalogue,parse_number,driver,extractor,dos_extractor}
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor}
 
 # A small stub keeps the installers small, so that the fuzzer runs them fast.
 printf 'MZ stub of a fuzz seed\n' > "$work/stub"
@@ -74,5 +74,14 @@ info() {  # SIGNATURE TITLE BYTES DIRECTORY RUN
 for number in 42 '  42' +42 -42 007 '$1F' '-$10' '$FFFFFFFF' '$100000000' 2147483647 2147483648 '4 2' 0x10 '' '+' '$'; do
   printf '%s' "$number" > "$out/parse_number/$(printf '%s' "$number" | od -An -tx1 | tr -d ' \n')_"
 done
+
+# Keys for the interactive run: after the notice, install the first product with what
+# the fields offer, pick the second (too large) with the arrow, type a drive and a
+# directory for the first, pick the third (a piece missing), leave through the menu.
+printf '\r\r\r\rY\r\033\033' > "$out/interactive/install_offered"
+printf '\r\0\120\r\r\r\r\033\033' > "$out/interactive/too_large"
+printf '\r1\rC\rNEW\\DIR\rN\r\033\033' > "$out/interactive/typed_directory"
+printf '\r3\r\r\r' > "$out/interactive/missing_piece"
+printf '\r\033\033' > "$out/interactive/leave"
 
 echo "make_corpus: seeds in $out"

@@ -11,7 +11,7 @@ fuzz_build=$(cd "${2:?}" && pwd)
 seconds=${3:?}
 shift 3
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(member_library catalogue parse_number driver extractor dos_extractor)
+[ ${#targets[@]} -gt 0 ] || targets=(member_library catalogue parse_number driver interactive extractor dos_extractor)
 
 # Seeds of this run only, so that runs of different targets may go on side by side.
 seeds=$(mktemp -d "$fuzz_build/seeds.XXXXXX")
