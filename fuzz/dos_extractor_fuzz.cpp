@@ -37,14 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(exit_code >= 0 && exit_code <= 2);
   const std::map<std::string, std::string> after = fuzz::Tree(drives.root);
   if (exit_code == 2) Require(after == before);
-  for (const auto& [name, content] : before)
-    if (!name.starts_with("c/")) Require(after.contains(name) && after.at(name) == content);
-  for (const auto& [name, content] : after) {
-    const auto old = before.find(name);
-    if (old != before.end() && old->second == content) continue;
-    Require(name.starts_with("c/") && !name.starts_with("c/LINK/"));
-    const fs::file_status status = fs::symlink_status(drives.root / name);
-    Require(fs::is_regular_file(status) || fs::is_directory(status));
-  }
+  fuzz::RequireChangesWithin(drives.root, before, after, "c/", "c/LINK/");
   return 0;
 }

@@ -59,14 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(chdir(sandbox.root.c_str()) == 0);
 
   const std::map<std::string, std::string> after = fuzz::Tree(sandbox.root);
-  for (const auto& [name, content] : before)
-    if (!name.starts_with("run/")) Require(after.contains(name) && after.at(name) == content);
-  for (const auto& [name, content] : after) {
-    const auto old = before.find(name);
-    if (old != before.end() && old->second == content) continue;
-    Require(name.starts_with("run/") && !name.starts_with("run/link/"));
-    const fs::file_status status = fs::symlink_status(sandbox.root / name);
-    Require(fs::is_regular_file(status) || fs::is_directory(status));
-  }
+  fuzz::RequireChangesWithin(sandbox.root, before, after, "run/", "run/link/");
   return 0;
 }

@@ -83,4 +83,18 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   return tree;
 }
 
+void RequireChangesWithin(const fs::path& root, const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after, const std::string& inside,
+                          const std::string& link) {
+  for (const auto& [name, content] : before)
+    if (!name.starts_with(inside) && !(after.contains(name) && after.at(name) == content)) std::abort();
+  for (const auto& [name, content] : after) {
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == content) continue;
+    if (!name.starts_with(inside) || (!link.empty() && name.starts_with(link))) std::abort();
+    const fs::file_status status = fs::symlink_status(root / name);
+    if (!fs::is_regular_file(status) && !fs::is_directory(status)) std::abort();
+  }
+}
+
 }  // namespace fuzz

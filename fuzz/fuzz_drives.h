@@ -27,4 +27,11 @@ void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std:
 // directories with "/" appended, links with "->" and their target.
 std::map<std::string, std::string> Tree(const std::filesystem::path& root);
 
+// Aborts unless every difference between two Trees of root lies below `inside` (a
+// prefix of their names) but not below `link` (when one is given), and is a plain file
+// or a directory.
+void RequireChangesWithin(const std::filesystem::path& root, const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after, const std::string& inside,
+                          const std::string& link);
+
 }  // namespace fuzz

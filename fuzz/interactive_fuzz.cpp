@@ -3,7 +3,8 @@
 // installation and its screens. The installer holds a product that installs (its
 // extractor is a small script), one too large for any disk and one with a piece missing.
 // The run must end with 0 (left through the menu), 1 (the missing piece) or 255 (the
-// keys ran out, which reads as a break), and change nothing outside C:.
+// keys ran out, which reads as a break), and change nothing outside C: but plain files
+// and directories.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -84,9 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Require(exit_code == 0 || exit_code == 1 || exit_code == 255);
   const std::map<std::string, std::string> after = fuzz::Tree(drives.root);
-  for (const auto& [name, content] : before)
-    if (!name.starts_with("c/")) Require(after.contains(name) && after.at(name) == content);
-  for (const auto& [name, content] : after)
-    if (!before.contains(name)) Require(name.starts_with("c/"));
+  fuzz::RequireChangesWithin(drives.root, before, after, "c/", "");
   return 0;
 }
