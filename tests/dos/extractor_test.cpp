@@ -67,9 +67,9 @@ TEST_F(ExtractorInDosBox, ExistingFilesAreReplacedOnlyWithOptionO) {
   EXPECT_EQ(File("SWAP/README.TXT"), "new");
 }
 
-TEST_F(ExtractorInDosBox, NamesThatLeaveTheDirectoryStopTheWholeArchive) {
+TEST_F(ExtractorInDosBox, NamesThatLeaveTheDirectoryOrNameADeviceStopTheWholeArchive) {
   const std::vector<std::string> names = {"../EVIL.TXT", "SUB/../../EVIL.TXT", "/EVIL.TXT", "C:EVIL.TXT",
-                                          "SUB\\..\\..\\EVIL.TXT"};
+                                          "SUB\\..\\..\\EVIL.TXT", "SUB/AUX.TXT"};
   std::string batch;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string n = std::to_string(i);

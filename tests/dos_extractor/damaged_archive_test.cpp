@@ -8,98 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_drives.h"
-#include "support/test_platform.h"
+#include "extractor_run.h"
+#include "stored_zip.h"
 
+namespace dos_extractor_test {
 namespace {
 
-uint32_t Crc32(const std::string& data) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (unsigned char byte : data) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
+const StoredFile kReadme{"README.TXT", "Read me first.\r\n"};
 
-void Put(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-void Patch32(std::string& out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-constexpr char kName[] = "README.TXT";
-constexpr char kData[] = "Read me first.\r\n";
-
-// Where the fields of the one-entry archive below lie.
-struct Layout {
-  size_t directory;  // the central directory record
-  size_t end;        // the end-of-central-directory record
-};
-
-// One stored entry, as a packer writes it.
-std::string StoredZip(Layout* layout) {
-  const std::string name = kName, data = kData;
-  std::string zip;
-  Put(zip, 0x04034B50, 4);
-  Put(zip, 10, 2);  // version needed
-  Put(zip, 0, 2);   // flags
-  Put(zip, 0, 2);   // stored
-  Put(zip, 0, 4);   // time and date
-  Put(zip, Crc32(data), 4);
-  Put(zip, static_cast<uint32_t>(data.size()), 4);
-  Put(zip, static_cast<uint32_t>(data.size()), 4);
-  Put(zip, static_cast<uint32_t>(name.size()), 2);
-  Put(zip, 0, 2);
-  zip += name + data;
-  layout->directory = zip.size();
-  Put(zip, 0x02014B50, 4);
-  Put(zip, 20, 2);  // version made by
-  Put(zip, 10, 2);
-  Put(zip, 0, 2);
-  Put(zip, 0, 2);
-  Put(zip, 0, 4);
-  Put(zip, Crc32(data), 4);
-  Put(zip, static_cast<uint32_t>(data.size()), 4);
-  Put(zip, static_cast<uint32_t>(data.size()), 4);
-  Put(zip, static_cast<uint32_t>(name.size()), 2);
-  Put(zip, 0, 2);   // extra field
-  Put(zip, 0, 2);   // comment
-  Put(zip, 0, 2);   // disk
-  Put(zip, 0, 2);   // internal attributes
-  Put(zip, 0, 4);   // external attributes
-  Put(zip, 0, 4);   // local header offset
-  zip += name;
-  layout->end = zip.size();
-  Put(zip, 0x06054B50, 4);
-  Put(zip, 0, 2);
-  Put(zip, 0, 2);
-  Put(zip, 1, 2);
-  Put(zip, 1, 2);
-  Put(zip, static_cast<uint32_t>(layout->end - layout->directory), 4);
-  Put(zip, static_cast<uint32_t>(layout->directory), 4);
-  Put(zip, 0, 2);
-  return zip;
-}
-
-class DosExtractorTest : public test_platform::TempDrivesTest {
- protected:
-  // Runs the extractor as A:\SFX.EXE -o in C:\ and gives its exit code.
-  int Extract(const std::string& archive) {
-    // Behind a program, as the archive's offsets then count from its own first byte.
-    WriteHostFile('A', "SFX.EXE", "MZ program\r\n" + archive);
-    test_platform::SetOwnPath("A:\\SFX.EXE");
-    test_platform::SetCommandTail(" -o");
-    return test_platform::RunProgramMain();
-  }
-};
-
-TEST_F(DosExtractorTest, ExtractsTheSoundArchive) {
-  Layout layout;
-  ASSERT_EQ(Extract(StoredZip(&layout)), 0);
-  EXPECT_EQ(ReadHostFile('C', kName), kData);
+TEST_F(ExtractorRunTest, ExtractsTheSoundArchive) {
+  ASSERT_EQ(Extract(StoredZip({kReadme})), 0);
+  EXPECT_EQ(ReadHostFile('C', kReadme.name), kReadme.data);
 }
 
 struct Patch {
@@ -115,17 +34,18 @@ struct Damage {
   size_t padding = 0;  // zero bytes behind the archive, for a reader that runs on
 };
 
-class DamagedArchiveTest : public DosExtractorTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedArchiveTest : public ExtractorRunTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedArchiveTest, IsRefusedAndNothingIsWritten) {
   const Damage& damage = GetParam();
-  Layout layout;
-  std::string zip = StoredZip(&layout);
+  ZipLayout layout;
+  std::string zip = StoredZip({kReadme}, &layout);
   for (const Patch& patch : damage.patches)
-    Patch32(zip, (patch.in_end_record ? layout.end : layout.directory) + patch.field, patch.value);
+    Patch32(zip, (patch.in_end_record ? layout.end_record : layout.first_directory_record) + patch.field,
+            patch.value);
   zip.append(damage.padding, '\0');
   EXPECT_EQ(Extract(zip), damage.exit_code);
-  EXPECT_FALSE(std::filesystem::exists(HostFile('C', kName)));
+  EXPECT_FALSE(std::filesystem::exists(HostFile('C', kReadme.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,3 +70,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+}  // namespace dos_extractor_test

@@ -4,6 +4,27 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// MS-DOS opens these names as devices, whatever the extension and the directory: the
+// data would go to the console, a printer or a serial line instead of a file.
+const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+bool NamesDevice(const char* component, const char* end) {
+  const char* base_end = component;
+  while (base_end != end && *base_end != '.') ++base_end;
+  for (const char* device : kDevices) {
+    const char* p = component;
+    while (*device != 0 && p != base_end && Upper(*p) == *device) {
+      ++p;
+      ++device;
+    }
+    if (*device == 0 && p == base_end) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const char* EntryNameRefusal(const ZipEntry& entry) {
@@ -13,12 +34,13 @@ const char* EntryNameRefusal(const ZipEntry& entry) {
   if (IsSeparator(name[0])) return "absolute path";
   for (const char* p = name; *p != 0; ++p)
     if (*p == ':') return "drive letter in name";
-  // ".." as a whole component, anywhere.
+  // ".." and device names as a whole component, anywhere.
   for (const char* component = name; *component != 0;) {
     const char* end = component;
     while (*end != 0 && !IsSeparator(*end)) ++end;
     if (end - component == 2 && component[0] == '.' && component[1] == '.')
       return "name leaves the directory";
+    if (NamesDevice(component, end)) return "device name";
     component = *end != 0 ? end + 1 : end;
   }
   return nullptr;

@@ -5,7 +5,8 @@
 #include "zip_archive.h"
 
 // Why the entry must not be written (a name that would leave the current
-// directory, or that cannot be a DOS path), or nullptr when it may be.
+// directory, that cannot be a DOS path, or that MS-DOS opens as a device), or
+// nullptr when it may be.
 const char* EntryNameRefusal(const ZipEntry& entry);
 
 // Turns the stored name into a relative DOS path in place. Returns true when
