@@ -1,29 +1,10 @@
 #include "entry_names.h"
 
+#include "device_names.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// MS-DOS opens these names as devices, whatever the extension and the directory: the
-// data would go to the console, a printer or a serial line instead of a file.
-const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-bool NamesDevice(const char* component, const char* end) {
-  const char* base_end = component;
-  while (base_end != end && *base_end != '.') ++base_end;
-  for (const char* device : kDevices) {
-    const char* p = component;
-    while (*device != 0 && p != base_end && Upper(*p) == *device) {
-      ++p;
-      ++device;
-    }
-    if (*device == 0 && p == base_end) return true;
-  }
-  return false;
-}
 
 }  // namespace
 

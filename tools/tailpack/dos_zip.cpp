@@ -1,11 +1,12 @@
 #include "tailpack/dos_zip.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <vector>
+
+#include "dos_extractor/device_names.h"
 
 namespace tailpack {
 namespace {
@@ -26,10 +27,6 @@ constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kMaxName = 79;
 
 constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
-// Opening one of these names on DOS opens the device, whatever the extension.
-constexpr std::array<std::string_view, 12> kDevices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                                       "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
 std::optional<std::string> ComponentRefusal(std::string_view component) {
   if (component.empty()) return "an empty name component";
   for (const char c : component) {
@@ -48,7 +45,7 @@ std::optional<std::string> ComponentRefusal(std::string_view component) {
                            extension.size() <= 3 && (dot == std::string_view::npos || !extension.empty());
   if (!eight_three)
     return "\"" + std::string(component) + "\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3)";
-  if (std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end())
+  if (NamesDevice(component.data(), component.data() + component.size()))
     return "\"" + std::string(component) + "\" would name the DOS device " + std::string(base);
   return std::nullopt;
 }
