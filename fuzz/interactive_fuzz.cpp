@@ -11,11 +11,11 @@
 #include <map>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fuzz_drives.h"
 #include "library/library_writer.h"
+#include "support/installer_members.h"
 #include "support/keys.h"
 #include "support/test_platform.h"
 
@@ -25,42 +25,26 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-tailpack::Member MakeMember(std::string_view name, std::string_view content) {
-  return {std::string(name), tailpack::Bytes(content.begin(), content.end())};
-}
-
-std::string Info(std::string_view title, std::string_view bytes, std::string_view directory,
-                 std::string_view run) {
-  std::string text;
-  for (std::string_view line : {std::string_view("TDS"), title, std::string_view("1.0"), bytes, directory, run,
-                                std::string_view("README.TXT"), std::string_view("0"), std::string_view("0")}) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
-tailpack::Member Screen(std::string_view name, char character, uint8_t attribute) {
-  tailpack::Member member{std::string(name), {}};
-  for (int i = 0; i < 2000; ++i) {
-    member.data.push_back(static_cast<uint8_t>(character));
-    member.data.push_back(attribute);
-  }
-  return member;
+// The notice: a screen of blanks, white on blue.
+tailpack::Member Notice() {
+  tailpack::Member notice = test_platform::Backdrop(' ', 0x17);
+  notice.name = "INSTALL.MSG";
+  return notice;
 }
 
 const tailpack::Bytes& Installer() {
+  using test_platform::Backdrop, test_platform::InfoText, test_platform::MakeMember;
   static const tailpack::Bytes file = [] {
     const std::string stub = "MZ installer stub\n";
     const std::vector<tailpack::Member> members{
-        Screen("INSTALL.BIN", '\xB0', 0x1E), Screen("INSTALL.MSG", ' ', 0x17),
-         MakeMember("GAME.X00", Info("Space Game", "1000", "GAMES\\GAME", "GAME")),
-         MakeMember("GAME.X01", "#!/bin/sh\n"),
-         MakeMember("GAME.Z02", "echo installed > GAME.EXE\n"),
-         MakeMember("HUGE.X00", Info("Huge Atlas", "2147483647", "ATLAS", "ATLAS")),
-         MakeMember("HUGE.Z01", "#!/bin/sh\n"),
-         MakeMember("BROKEN.X00", Info("Broken Box", "0", "BROKEN$", "BOX")),
-         MakeMember("BROKEN.X01", "#!/bin/sh\n")};
+        Backdrop(), Notice(),
+        MakeMember("GAME.X00", InfoText("Space Game", "1000", "GAMES\\GAME", "GAME")),
+        MakeMember("GAME.X01", "#!/bin/sh\n"),
+        MakeMember("GAME.Z02", "echo installed > GAME.EXE\n"),
+        MakeMember("HUGE.X00", InfoText("Huge Atlas", "2147483647", "ATLAS", "ATLAS")),
+        MakeMember("HUGE.Z01", "#!/bin/sh\n"),
+        MakeMember("BROKEN.X00", InfoText("Broken Box", "0", "BROKEN$", "BOX")),
+        MakeMember("BROKEN.X01", "#!/bin/sh\n")};
     return tailpack::BuildInstaller(std::span(reinterpret_cast<const uint8_t*>(stub.data()), stub.size()),
                                     members);
   }();

@@ -11,22 +11,13 @@
 #include <vector>
 
 #include "library/library_writer.h"
+#include "support/installer_members.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/temp_drives.h"
 #include "support/test_platform.h"
 
 namespace test_platform {
-
-// The nine lines of an info member, each ended by CR LF.
-std::string InfoText(std::string_view title, std::string_view required_bytes = "0",
-                     std::string_view directory = "GAME", std::string_view run = "GAME",
-                     std::string_view signature = "TDS");
-
-tailpack::Member MakeMember(std::string_view name, std::string_view content);
-
-// A backdrop of 2000 cells of one character in one attribute.
-tailpack::Member Backdrop(uint8_t character = 0xB0, uint8_t attribute = 0x1E);
 
 class InstallerTest : public TempDrivesTest {
  protected:
