@@ -25,7 +25,7 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// The notice: a screen of blanks, white on blue.
+// The notice: a screen of blanks, light grey on blue.
 tailpack::Member Notice() {
   tailpack::Member notice = test_platform::Backdrop(' ', 0x17);
   notice.name = "INSTALL.MSG";
