@@ -72,12 +72,28 @@ TEST_F(DriverTest, TestModeProductNumberBecomesTheChoice) {
 
 TEST_F(DriverTest, TestModeRefusesANumberThatNamesNoProduct) {
   WriteGameInstaller();
-  for (const char* number : {"0", "2", "-1", "9"}) {
+  for (const char* number : {"0", "3", "-1", "9"}) {
     EXPECT_EQ(Run(std::string("/T ") + number + " C GAME A:\\"), 1) << number;
     EXPECT_EQ(ErrorLog(), Log(atoi(number), std::string("Error: there is no product ") + number + " to install.",
                               "Give a product number from 1 to 1."));
     EXPECT_FALSE(std::filesystem::exists(HostFile('C', "GAME"))) << "nothing created";
   }
+}
+
+// The number of the "EXIT" entry names a catalogue entry: its installation
+// looks for the pieces of a product named EXIT.
+TEST_F(DriverTest, TestModeInstallsTheExitEntry) {
+  WriteGameInstaller();
+  EXPECT_EQ(Run("/T 2 C GAME A:\\"), 1);
+  EXPECT_EQ(ErrorLog(), Log(2, "Sorry, the file A:\\INSTALL.EXE is damaged.  You'll need to", "obtain another copy."));
+  EXPECT_FALSE(std::filesystem::exists(HostFile('C', "GAME"))) << "nothing created";
+
+  std::filesystem::remove(HostFile('A', "error.log"));
+  WriteInstaller({Backdrop(), MakeMember("GAME.X00", InfoText("Game")),
+                  MakeMember("EXIT.Z01", "#!/bin/sh\necho exit > EXIT.TXT\n")});
+  EXPECT_EQ(Run("/T 2 C GAME A:\\"), 0);
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_EQ(ReadHostFile('C', "GAME/EXIT.TXT"), "exit\n");
 }
 
 TEST_F(DriverTest, SlashTAloneLogsInTheCurrentDirectory) {

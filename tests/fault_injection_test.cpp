@@ -70,6 +70,7 @@ const char* ServiceName(Service service) {
     case Service::kSelectDrive: return "select drive";
     case Service::kDiskFree: return "free space";
     case Service::kRunProgram: return "run program";
+    case Service::kAllocate: return "allocate";
   }
   return "?";
 }
@@ -90,6 +91,7 @@ std::vector<std::string> NameSites(const std::vector<TracedCall>& trace) {
   bool counted = false;
   bool output_created = false;
   bool extractor_ran = false;
+  std::string last_run;
   for (const TracedCall& call : trace) {
     std::string site;
     switch (call.service) {
@@ -138,6 +140,11 @@ std::vector<std::string> NameSites(const std::vector<TracedCall>& trace) {
       case Service::kRunProgram:
         site = "run " + call.path;
         extractor_ran = true;
+        last_run = call.path;
+        break;
+      case Service::kAllocate:
+        site = last_run.empty() ? "allocate at start: " + std::to_string(call.count) + " bytes"
+                                : "allocate after " + last_run;
         break;
       case Service::kSelectDrive: site = "select the target drive"; break;
       default: site = std::string(ServiceName(call.service)) + " " + call.path; break;
@@ -160,8 +167,9 @@ enum class Outcome {
   kCannotCreateGames,
   kCannotCreateSpace,
   kCannotWrite,           // "sfx.exe" not created: nothing of it left
-  kCannotClose,           // "sfx.exe" written whole, then the close failed
-  kCopyFailed,            // "sfx.exe" left part-written in test mode
+  kCannotClose,           // "sfx.exe" written whole, the close failed: deleted
+  kCopyFailed,            // the part of "sfx.exe" written is deleted
+  kNoMemoryAtStart,       // the installer ends before it has opened anything
   kExtractorFailed,       // "sfx.exe" whole, the extractor did not run or failed
 };
 
@@ -179,6 +187,7 @@ const char* OutcomeName(Outcome outcome) {
     case Outcome::kCannotClose: return "\"Error writing to directory\" after the copy";
     case Outcome::kCopyFailed: return "\"An error occured\" in the copy";
     case Outcome::kExtractorFailed: return "\"An error occured\" from the extractor";
+    case Outcome::kNoMemoryAtStart: return "\"Not enough memory to run the installer.\"";
   }
   return "?";
 }
@@ -260,6 +269,7 @@ class FaultInjectionTest : public InstallerTest {
   struct RunResult {
     int exit_code;
     std::string log;
+    std::string row1;
     std::string row19;
     std::string row20;
     std::string success_rows;
@@ -277,6 +287,7 @@ class FaultInjectionTest : public InstallerTest {
     result.exit_code = mode == Mode::kTestMode ? Run("/T 1 D GAMES\\SPACE A:\\") : Run("", InteractiveKeys(to_the_end));
     host::SetFaultHook(nullptr);
     result.log = ErrorLog();
+    result.row1 = RowText(1);
     result.row19 = RowText(19);
     result.row20 = RowText(20);
     // Rows 15 to 17: a title that holds a line end moves the success line down.
@@ -323,15 +334,9 @@ class FaultInjectionTest : public InstallerTest {
         }
         break;
       case Outcome::kCannotCreateSpace: tree["GAMES/"] = ""; break;
-      case Outcome::kCannotWrite: add_levels(); break;
+      case Outcome::kCannotWrite:
       case Outcome::kCannotClose:
-        add_levels();
-        if (test_mode) tree["GAMES/SPACE/sfx.exe"] = "whole";
-        break;
-      case Outcome::kCopyFailed:
-        add_levels();
-        if (test_mode) tree["GAMES/SPACE/sfx.exe"] = "part";
-        break;
+      case Outcome::kCopyFailed: add_levels(); break;
       default: break;
     }
     std::string text;
@@ -404,6 +409,10 @@ const Expectation kExpectations[] = {
     {"find first D:\\GAMES\\SPACE\\HELPME.EXE", Fault::kError, Outcome::kSuccessWithoutHelp},
     {"run D:\\GAMES\\SPACE\\HELPME.EXE", Fault::kError, Outcome::kSuccessWithoutHelp},
     {"close the installer", Fault::kError, Outcome::kSuccess},
+    {"allocate at start", Fault::kError, Outcome::kNoMemoryAtStart},
+    // The copy buffer, given back while a child runs, cannot be taken back: the
+    // run goes on without it, since it needs it no more.
+    {"allocate after", Fault::kError, Outcome::kSuccess},
 };
 
 // The expectation whose site is the longest start of the call's site.
@@ -497,6 +506,13 @@ class FaultMatrixTest : public FaultInjectionTest {
     Outcome actual = expected;
     if (expected == Outcome::kStartUpReadAnyway)
       actual = result.exit_code == 0 ? Outcome::kSuccess : Outcome::kCrucialFilesMissing;
+    if (actual == Outcome::kNoMemoryAtStart) {
+      EXPECT_EQ(result.exit_code, 1) << point;
+      EXPECT_EQ(result.log, "") << point;
+      EXPECT_EQ(result.row1, "Not enough memory to run the installer.") << point;
+      EXPECT_EQ(Describe(result.target), "") << point;
+      return OutcomeName(actual);
+    }
     const Message* message = MessageOf(actual);
     const bool fatal = message != nullptr && message->fatal;
 

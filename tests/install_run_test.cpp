@@ -7,6 +7,7 @@
 
 #include "install/state.h"
 #include "library/file_bytes.h"
+#include "platform/host/host.h"
 #include "support/installer_fixture.h"
 
 namespace test_platform {
@@ -118,6 +119,8 @@ TEST_F(InstallRunTest, PieceReachingPastTheFileIsACopyError) {
   WriteInstallerBytes(file);
   EXPECT_EQ(Install("GAME"), 1);
   EXPECT_EQ(ErrorLog(), Log(kInstallError1, kInstallError2));
+  EXPECT_TRUE(Exists("GAME"));
+  EXPECT_FALSE(Exists("GAME/sfx.exe")) << "no part of an extractor is left, in test mode too";
 }
 
 TEST_F(InstallRunTest, ExtractorFailureIsReported) {
@@ -193,10 +196,15 @@ TEST_F(InstallRunTest, OverlongTargetDirectoryIsRefusedNotCut) {
 // ---- Interactive runs ----------------------------------------------------------
 
 // Menu: product 1; drive C; the offered directory; then the given keys.
-Keys ToDirectory(std::string_view directory) {
-  Keys keys = Keys().Enter().Enter();
+Keys& ToDirectory(Keys& keys, std::string_view directory) {
+  keys.Enter().Enter();
   for (int i = 0; i < 20; ++i) keys.Backspace();
   return keys.Text(directory).Enter();
+}
+
+Keys ToDirectory(std::string_view directory) {
+  Keys keys;
+  return ToDirectory(keys, directory);
 }
 
 TEST_F(InstallRunTest, InteractiveSuccessScreens) {
@@ -279,6 +287,36 @@ TEST_F(InstallRunTest, InteractiveMissingPieceBeepsAndEnds) {
   std::vector<SpeakerEvent> tail(log.end() - 5, log.end());
   EXPECT_EQ(tail, (std::vector<SpeakerEvent>{ToneStartEvent(400), WaitEvent(100), ToneStartEvent(200),
                                              WaitEvent(200), ToneStopEvent()}));
+}
+
+// A child that stays resident where the copy buffer was keeps it from coming
+// back: every allocation after the two of the start-up fails.
+int allocations = 0;
+host::Fault NoMemoryAfterStartUp(const host::ServiceCall& call) {
+  if (call.service != host::Service::kAllocate) return host::Fault::kNone;
+  return ++allocations > 2 ? host::Fault::kError : host::Fault::kNone;
+}
+
+TEST_F(InstallRunTest, CopyBufferHeldByAResidentChildStopsTheNextRun) {
+  WritePieces({MakeMember("GAME.Z01", kExtractor)});
+  // Install into GAME and leave the success screen; then choose OTHER.
+  Keys keys = ToDirectory("GAME").Text("y").Text(" ");
+  ToDirectory(keys, "OTHER");
+  allocations = 0;
+  host::SetFaultHook(NoMemoryAfterStartUp);
+  EXPECT_EQ(Run("", keys), 255);
+  EXPECT_EQ(RowText(19), "         Not enough memory to install these files: a program that ran");
+  EXPECT_EQ(RowText(20), "         stayed in memory.  Restart the computer and try again.");
+  EXPECT_TRUE(Exists("GAME/GAME.EXE")) << "the first installation is complete";
+
+  // The error's key, the abort screen's key, then EXIT: a normal end.
+  allocations = 0;
+  host::SetFaultHook(NoMemoryAfterStartUp);
+  std::filesystem::remove_all(HostFile('C', "GAME"));
+  EXPECT_EQ(Run("", keys.Text("xx").Esc().Esc()), 0);
+  EXPECT_EQ(RowText(2), "Thank you.");
+  EXPECT_TRUE(Exists("GAME/GAME.EXE"));
+  EXPECT_FALSE(Exists("OTHER")) << "nothing created after the message";
 }
 
 }  // namespace

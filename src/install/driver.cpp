@@ -53,7 +53,6 @@ void LoadBackdrop() {
     ShowError(true, TextOf("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain"),
               TextOf("a replacement copy."));
   }
-  if (!AllocateBlock(kScreenImageSize, &g_state.backdrop)) OutOfMemory();
   g_state.has_backdrop = true;
   ReadScreenImage(TextOf("INSTALL.BIN"), g_state.backdrop);
 }
@@ -66,9 +65,10 @@ void ShowNoticeScreen() {
 }
 
 // In test mode the product number comes from outside: a number that names no
-// product (the "EXIT" entry included) is an error, never an index.
+// catalogue entry is an error, never an index. The "EXIT" entry is one: its
+// installation looks for the pieces of a product named EXIT.
 void CheckTestChoice() {
-  if (g_state.choice >= 1 && g_state.choice < g_state.product_count) return;
+  if (g_state.choice >= 1 && g_state.choice <= g_state.product_count) return;
   DrawBackdrop();
   ErrorLine line1;
   Assign(line1, "Error: there is no product ");
@@ -84,8 +84,12 @@ void CheckTestChoice() {
 }  // namespace
 
 void RunInstaller() {
+  // The backdrop's block first: the copy buffer, given back while a child
+  // runs, then lies above it and joins the free memory the child gets.
   g_state.has_backdrop = false;
-  if (!AllocateBlock(kCopyBufferSize, &g_state.copy_buffer)) OutOfMemory();
+  if (!AllocateBlock(kScreenImageSize, &g_state.backdrop)) OutOfMemory();
+  g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
+  if (!g_state.has_copy_buffer) OutOfMemory();
   g_state.choice = 1;
   g_state.product_count = 0;
   g_state.last_key = 0;
@@ -122,7 +126,7 @@ void RunInstaller() {
   }
 
   CloseLibrary();
-  FreeBlock(g_state.copy_buffer);
+  if (g_state.has_copy_buffer) FreeBlock(g_state.copy_buffer);
   ClearScreen();
   WriteLineEnd();
   WriteText("Thank you.");

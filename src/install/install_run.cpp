@@ -109,13 +109,19 @@ void ShowAbortScreen() {
   Beep(2);
 }
 
-// Closes and removes the output file; neither failure matters any more.
-void AbortWithOutputFile() {
+// Closes and removes the output file; neither failure matters any more. A
+// failed join calls it before its error is reported, since in test mode the
+// report ends the program: no part of an extractor is left behind.
+void DiscardOutputFile() {
   if (run.output_open) FileClose(run.output_file);
   run.output_open = false;
   char path[128];
   ZeroTerminate(TextOf(run.output_path), path);
   FileDelete(path);
+}
+
+void AbortWithOutputFile() {
+  DiscardOutputFile();
   ShowAbortScreen();
 }
 
@@ -191,8 +197,25 @@ bool ChangeToTarget() {
   return true;
 }
 
-// The return code of an extractor that was not run: never 0.
-constexpr uint16_t kNotRun = 0xFFFF;
+// The copy buffer is idle while a child runs: it goes back to the system, so
+// that the child has that memory too, and is taken back when the child ends.
+void RunChildProgram(const char* path, const char* tail, uint8_t tail_length) {
+  if (g_state.has_copy_buffer) FreeBlock(g_state.copy_buffer);
+  RunProgram(path, tail, tail_length);
+  g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
+}
+
+// A child of an earlier run that stayed resident can hold the copy buffer's
+// memory: the run then stops before it creates anything.
+bool TakeCopyBuffer() {
+  if (!g_state.has_copy_buffer)
+    g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
+  if (g_state.has_copy_buffer) return true;
+  DrawBackdrop();
+  ShowError(false, TextOf("Not enough memory to install these files: a program that ran"),
+            TextOf("stayed in memory.  Restart the computer and try again."));
+  return false;
+}
 
 uint16_t RunExtractor() {
   SetBackgroundColour(kBlack);
@@ -203,9 +226,9 @@ uint16_t RunExtractor() {
   // "sfx.exe" is found by its bare name in the current directory: anywhere but
   // the target that could be another program, writing outside the target.
   bool at_target = ChangeToTarget();
-  if (at_target) RunProgram("sfx.exe", "-o", 2);
+  if (at_target) RunChildProgram("sfx.exe", "-o", 2);
   ExchangeInterruptVectors();
-  return at_target ? ChildReturnCode() : kNotRun;
+  return at_target ? ChildReturnCode() : kChildNotRun;
 }
 
 void ShowSuccessScreen(const ProductEntry& product) {
@@ -251,7 +274,7 @@ void OfferHelpProgram() {
     if (AskYesNo(false)) {
       char path[128];
       ZeroTerminate(TextOf(help), path);
-      RunProgram(path, "", 0);
+      RunChildProgram(path, "", 0);
     }
     return;
   }
@@ -285,7 +308,7 @@ void InstallProduct() {
   bool create = false;
 
   if (LastChar(g_state.target_directory) == '\\') --g_state.target_directory.length;
-  if (!TargetFits()) {
+  if (!TakeCopyBuffer() || !TargetFits()) {
     ShowAbortScreen();
     return;
   }
@@ -324,13 +347,14 @@ void InstallProduct() {
     return;
   }
   if (!JoinPieces()) {
-    AbortWithOutputFile();
+    ShowAbortScreen();
     return;
   }
   run.output_open = false;
   if (!FileClose(run.output_file)) {
+    DiscardOutputFile();
     ReportWriteError();
-    AbortWithOutputFile();
+    ShowAbortScreen();
     return;
   }
 
@@ -368,6 +392,7 @@ bool CopyMemberToFile(FileHandle file, Text member_name) {
     if (remaining == 0) break;
   }
   if (!ok) {
+    DiscardOutputFile();
     DrawBackdrop();
     ReportInstallError();
     return false;

@@ -16,8 +16,9 @@ constexpr int16_t kMaxPieces = 9;
 // install state. Returns after the success or the abort screen.
 void InstallProduct();
 
-// Appends a member of the library to the open file; shows the copy error and
-// returns false when the whole member could not be appended.
+// Appends a member of the library to the run's open output file. When the
+// whole member could not be appended, removes the output file, shows the copy
+// error and returns false.
 bool CopyMemberToFile(FileHandle file, Text member_name);
 
 bool PathExists(Text path, uint8_t mask);

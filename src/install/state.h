@@ -35,6 +35,9 @@ struct InstallState {
   BoundedString<1> drive;
   BoundedString<80> target_directory;
   uint8_t last_key;
+  // Given back to the system while a child program runs; a child that stays
+  // resident can keep it from coming back.
+  bool has_copy_buffer;
   FarBlock copy_buffer;
   bool has_backdrop;
   FarBlock backdrop;

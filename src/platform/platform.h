@@ -38,6 +38,7 @@ uint16_t GetOwnPath(char* buffer, uint16_t capacity);
 // ---- Memory -----------------------------------------------------------------
 
 // Takes a block of the given size for the rest of the run (or until FreeBlock).
+// False when the system has no room for it.
 bool AllocateBlock(uint16_t bytes, FarBlock* block);
 void FreeBlock(FarBlock block);
 void CopyBlock(FarBlock to, FarBlock from, uint16_t count);
@@ -122,8 +123,9 @@ int32_t DiskFreeBytes(uint8_t drive_number);
 // Returns false when it could not be started.
 bool RunProgram(const char* path, const char* tail, uint8_t tail_length);
 // The last child's return code: high byte the termination type (0 for a normal
-// end), low byte its exit code.
+// end), low byte its exit code; kChildNotRun when it could not be started.
 uint16_t ChildReturnCode();
+constexpr uint16_t kChildNotRun = 0xFFFF;
 // Swaps the installer's interrupt handlers with those the system had at start.
 void ExchangeInterruptVectors();
 

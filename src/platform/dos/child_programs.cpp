@@ -15,6 +15,10 @@ struct [[gnu::packed]] FileControlBlock {
 };
 const FileControlBlock kBlankFcb = {0, {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, {}};
 
+// After a refused start, service 4Dh still answers with an earlier child's
+// code, often 0, which would pass for success.
+bool child_started = false;
+
 }  // namespace
 
 bool RunProgram(const char* path, const char* tail, uint8_t tail_length) {
@@ -29,10 +33,12 @@ bool RunProgram(const char* path, const char* tail, uint8_t tail_length) {
   ExecParameters parameters = {EnvironmentSegment(), NearOffset(command_tail), segment,
                                NearOffset(&kBlankFcb),  segment,
                                NearOffset(&kBlankFcb),  segment};
-  return ExecuteProgram(path, &parameters);
+  child_started = ExecuteProgram(path, &parameters);
+  return child_started;
 }
 
 uint16_t ChildReturnCode() {
+  if (!child_started) return kChildNotRun;
   DosRegisters r{0x4D00, 0, 0, 0};
   CallDos(r);
   return r.ax;

@@ -20,9 +20,6 @@
 namespace host {
 namespace {
 
-// What a program that could not be started leaves as its return code: never 0,
-// so that it cannot pass for success.
-constexpr uint16_t kNotStarted = 0xFFFF;
 // The termination type MS-DOS gives a program ended by Ctrl-C.
 constexpr uint16_t kEndedByBreak = 1 << 8;
 
@@ -109,7 +106,7 @@ void ResetChildReturnCode() { child_return_code = 0; }
 }  // namespace host
 
 bool RunProgram(const char* path, const char* tail, uint8_t tail_length) {
-  host::child_return_code = host::kNotStarted;
+  host::child_return_code = kChildNotRun;
   if (host::InjectedFault(host::Service::kRunProgram, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   const auto directory = host::CurrentHostDirectory();

@@ -102,6 +102,7 @@ enum class Service : uint8_t {
   kSelectDrive,
   kDiskFree,
   kRunProgram,
+  kAllocate,
 };
 
 enum class Fault : uint8_t {
@@ -114,7 +115,7 @@ struct ServiceCall {
   Service service;
   const char* path;  // the DOS path of the services that take one, else nullptr
   int file;          // the handle of the services on an open file, else -1
-  uint16_t count;    // the bytes a read or write asks for
+  uint16_t count;    // the bytes a read, a write or an allocation asks for
 };
 
 using FaultHook = Fault (*)(const ServiceCall& call);
