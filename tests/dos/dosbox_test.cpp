@@ -74,6 +74,17 @@ std::string RecordExitCode(std::string_view command, std::string_view code_file)
   return batch + ":" + label + "_end\n";
 }
 
+std::string ProgramAskingForAllMemory() {
+  const unsigned char program[] = {
+      'M', 'Z', 37, 0, 1, 0, 0, 0,  // 37 bytes in the one page, no relocations
+      2, 0, 0xFF, 0xFF, 0xFF, 0xFF,  // 2 header paragraphs; extra paragraphs: FFFFh at least and at most
+      0, 0, 0, 1, 0, 0, 0, 0, 0, 0,  // SS:SP 0:100h, no checksum, CS:IP 0:0
+      0x1C, 0, 0, 0, 0, 0, 0, 0,     // relocation table offset, overlay number
+      0xB8, 0x00, 0x4C, 0xCD, 0x21,  // mov ax, 4C00h; int 21h
+  };
+  return std::string(reinterpret_cast<const char*>(program), sizeof program);
+}
+
 DosBoxDrive::DosBoxDrive(const std::string& name)
     : root_(fs::path(testing::TempDir()) / ("dosbox_" + name + "_" + std::to_string(getpid()))),
       drive_(root_ / "C") {
@@ -90,10 +101,12 @@ bool DosBoxDrive::Run(std::string_view batch, int free_megabytes) const {
   WriteHostFile(drive_ / "RUN.BAT", WithDosLineEnds(batch));
   std::string mount = "mount c " + drive_.string();
   if (free_megabytes != 0) mount += " -freesize " + std::to_string(free_megabytes);
+  std::string commands = " -c '" + mount + "'";
+  for (const std::string& more : mounts_) commands += " -c '" + more + "'";
   const std::string command = "cd '" + root_.string() +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
-                              std::to_string(kTimeoutSeconds) + " dosbox -conf dosbox.conf -c '" + mount +
-                              "' -c c: -c 'call RUN.BAT' -c exit >dosbox.log 2>&1";
+                              std::to_string(kTimeoutSeconds) + " dosbox -conf dosbox.conf" + commands +
+                              " -c c: -c 'call RUN.BAT' -c exit >dosbox.log 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos_test {
 
@@ -30,6 +31,10 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
 // Batch lines that run a command and write its exit code, in decimal, to a file.
 std::string RecordExitCode(std::string_view command, std::string_view code_file);
 
+// A DOS program whose header asks for more memory than there is (FFFFh extra
+// paragraphs at least): DOS refuses to start it.
+std::string ProgramAskingForAllMemory();
+
 // A drive C: on a temporary directory and one DOSBox run over it.
 class DosBoxDrive {
  public:
@@ -43,6 +48,9 @@ class DosBoxDrive {
   // A host file outside the drive, for what the tests prepare.
   std::filesystem::path Scratch(std::string_view name) const { return root_ / name; }
 
+  // A DOSBox command run before drive C: is entered, such as a further mount.
+  void AddMount(const std::string& command) { mounts_.push_back(command); }
+
   // Writes RUN.BAT and runs it to its end; false when DOSBox did not finish.
   // free_megabytes, when not 0, sets the free space that drive C: reports.
   bool Run(std::string_view batch, int free_megabytes = 0) const;
@@ -53,6 +61,7 @@ class DosBoxDrive {
  private:
   std::filesystem::path root_;   // holds the drive and DOSBox's configuration
   std::filesystem::path drive_;  // mounted as C:
+  std::vector<std::string> mounts_;
 };
 
 // Skips the test where DOSBox is not installed.

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dosbox_test.h"
 #include "zip_maker.h"
@@ -38,6 +41,39 @@ class InstallerInDosBox : public DosBoxTest {
   void RunInstaller(const std::string& arguments) {
     ASSERT_TRUE(Drive().Run(RecordExitCode("INSTALL /T " + arguments + " C:\\", "C:\\CODE.TXT") + "cd >C:\\CWD.TXT\n"))
         << "DOSBox did not finish";
+  }
+
+  // A 360 KB floppy image with the given files (DOS paths below the root, a
+  // trailing "/" for a directory), mounted as D:.
+  fs::path MountFloppy(const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path image = Drive().Scratch("floppy.img");
+    EXPECT_EQ(Tool("mkfs.fat -C '" + image.string() + "' 360"), 0);
+    for (const auto& [name, content] : files) {
+      if (name.ends_with("/")) {
+        EXPECT_EQ(Tool("mmd -i '" + image.string() + "' ::" + name.substr(0, name.size() - 1)), 0);
+        continue;
+      }
+      const fs::path host = Drive().Scratch("floppy_file");
+      WriteHostFile(host, content);
+      EXPECT_EQ(Tool("mcopy -i '" + image.string() + "' '" + host.string() + "' ::" + name), 0);
+    }
+    Drive().AddMount("imgmount d " + image.string() + " -t floppy");
+    return image;
+  }
+
+  // A file on the image, if it is there.
+  std::optional<std::string> ImageFile(const fs::path& image, const std::string& name) {
+    const fs::path host = Drive().Scratch("from_floppy");
+    fs::remove(host);
+    if (Tool("mcopy -n -i '" + image.string() + "' ::" + name + " '" + host.string() + "'") != 0) return std::nullopt;
+    return ReadHostFile(host);
+  }
+
+  // The file system on the image is whole: no lost clusters, no broken chains.
+  bool ImageIsConsistent(const fs::path& image) { return Tool("fsck.fat -n '" + image.string() + "'") == 0; }
+
+  static int Tool(const std::string& command) {
+    return std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());
   }
 
   int ExitCode() { return Drive().ExitCode("CODE.TXT"); }
@@ -103,6 +139,52 @@ TEST_F(InstallerInDosBox, FailingExtractorIsLoggedWithExitCode1) {
   EXPECT_EQ(ExitCode(), 1);
   EXPECT_EQ(ErrorLog(), Log("An error occured while installing these files!  Please check", "the disk and try again."));
   EXPECT_FALSE(fs::exists(Drive().Path("EVIL.TXT")));
+}
+
+// After a refused start, MS-DOS still reports the return code of the program
+// that ran before, here 0: the installer must not take it for the extractor's.
+TEST_F(InstallerInDosBox, ExtractorThatDosRefusesToStartIsAFailure) {
+  PackInstaller({{"GAME.Z01", ProgramAskingForAllMemory()}});
+  fs::copy_file(DosProgram("PROBE.EXE"), Drive().Path("PROBE.EXE"));
+  ASSERT_TRUE(Drive().Run("PROBE EXIT 0\n" + RecordExitCode("INSTALL /T 1 C GAMES C:\\", "C:\\CODE.TXT")));
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_EQ(ErrorLog(), Log("An error occured while installing these files!  Please check", "the disk and try again."));
+}
+
+const std::string kCopyError1 = "An error occured while installing these files!  Please check";
+const std::string kCopyError2 = "the disk and try again.";
+
+TEST_F(InstallerInDosBox, FullDiskLeavesNoPartOfTheExtractor) {
+  // An extractor larger than the whole floppy.
+  PackInstaller({{"GAME.Z01", MakeSfx({{"DATA.BIN", PseudoRandomBytes(400000, 7)}})}});
+  const fs::path image = MountFloppy({{"KEEP.TXT", "kept\r\n"}});
+  RunInstaller("1 D GAMES");
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_EQ(ErrorLog(), Log(kCopyError1, kCopyError2));
+  EXPECT_FALSE(ImageFile(image, "GAMES/SFX.EXE")) << "no part of the extractor is left";
+  EXPECT_EQ(ImageFile(image, "KEEP.TXT"), "kept\r\n");
+  EXPECT_TRUE(ImageIsConsistent(image));
+}
+
+// DOSBox has no write-protected disk image, and it deletes files with the
+// read-only attribute; its CD-ROM drives are read-only, files and all.
+TEST_F(InstallerInDosBox, DrivesThatCannotBeWritten) {
+  PackInstaller({{"GAME.Z01", MakeSfx({{"README.TXT", "new"}})}});
+  const fs::path cd = Drive().Scratch("CD");
+  WriteHostFile(cd / "GAMES" / "SFX.EXE", "an older extractor");
+  Drive().AddMount("mount e " + cd.string() + " -t cdrom");
+  ASSERT_TRUE(Drive().Run(RecordExitCode("INSTALL /T 1 E GAMES C:\\", "C:\\CODE1.TXT") + "copy ERROR.LOG LOG1.TXT\n" +
+                          RecordExitCode("INSTALL /T 1 E NEW C:\\", "C:\\CODE2.TXT") + "copy ERROR.LOG LOG2.TXT\n" +
+                          RecordExitCode("INSTALL /T 1 Q GAMES C:\\", "C:\\CODE3.TXT") + "copy ERROR.LOG LOG3.TXT\n"));
+  EXPECT_EQ(Drive().ExitCode("CODE1.TXT"), 1);
+  EXPECT_EQ(File("LOG1.TXT"), Log("Error writing to directory E:\\GAMES", "Please look into this problem and try again."));
+  EXPECT_EQ(Drive().ExitCode("CODE2.TXT"), 1);
+  EXPECT_EQ(File("LOG2.TXT"), Log("Error: Cannot create directory E:\\NEW.", "Check drive E: and try again."));
+  // A drive letter that names no drive.
+  EXPECT_EQ(Drive().ExitCode("CODE3.TXT"), 1);
+  EXPECT_EQ(File("LOG3.TXT"), Log("Error: Cannot create directory Q:\\GAMES.", "Check drive Q: and try again."));
+  EXPECT_EQ(ReadHostFile(cd / "GAMES" / "SFX.EXE"), "an older extractor");
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(cd), fs::recursive_directory_iterator()), 2);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ ProbeRun& Probe() {
   if (run) return *run;
   run = std::make_unique<ProbeRun>();
   fs::copy_file(DosProgram("PROBE.EXE"), run->drive.Path("PROBE.EXE"));
+  WriteHostFile(run->drive.Path("BIG.EXE"), ProgramAskingForAllMemory());
   run->finished = run->drive.Run("PROBE VECTORS V1.TXT\n" +
                                      RecordExitCode("PROBE CHECKS ARG1  two", "CHECKS.TXT") +
                                      "PROBE VECTORS V2.TXT\n" +
@@ -134,7 +135,16 @@ TEST_F(ProbeInDosBox, ScreenCellsScrollAndCursor) {
 }
 
 TEST_F(ProbeInDosBox, ChildProgramsAndTheirReturnCodes) {
-  ExpectValues({{"run", "1"}, {"child_code", "7"}, {"run_missing", "0"}, {"run_divide", "1"}, {"divide_code", "200"}});
+  // A program that DOS could not start has no return code of its own: service
+  // 4Dh would still give the last child's 7, which must not pass for its own.
+  ExpectValues({{"run", "1"},
+                {"child_code", "7"},
+                {"run_missing", "0"},
+                {"missing_code", "65535"},
+                {"run_refused", "0"},
+                {"refused_code", "65535"},
+                {"run_divide", "1"},
+                {"divide_code", "200"}});
 }
 
 TEST_F(ProbeInDosBox, DivisionErrorEndsTheProgramWithCode200) {

@@ -6,11 +6,16 @@
 //   PROBE DIVIDE     divides by zero
 //   PROBE CTRLC      raises INT 23h (Ctrl-C), ends with BreakRequested()
 //   PROBE VECTORS f  writes the system's interrupt vectors to the file f
-//   PROBE -o         stands in for an extractor: writes CHILD.TXT, exit code 0
+//   PROBE -o         stands in for an extractor: writes CHILD.TXT, exit code 0;
+//                    when \STAY.TXT exists, it then stays resident holding
+//                    all the memory that is still free
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "platform/dos/interrupt_vectors.h"
 #include "platform/platform.h"
+
+extern "C" char stack_top[];  // from dos.ld: the end of the program's memory
 
 namespace {
 
@@ -184,6 +189,10 @@ void CheckChildren() {
   ExchangeInterruptVectors();
   ReportNumber("child_code", ChildReturnCode());
   ReportNumber("run_missing", RunProgram("MISSING.EXE", "", 0));
+  ReportNumber("missing_code", ChildReturnCode());
+  // BIG.EXE asks for more memory than there is: DOS refuses to start it.
+  ReportNumber("run_refused", RunProgram("BIG.EXE", "", 0));
+  ReportNumber("refused_code", ChildReturnCode());
   ReportNumber("run_divide", RunProgram("PROBE.EXE", "DIVIDE", 6));
   ReportNumber("divide_code", ChildReturnCode());
 }
@@ -266,11 +275,23 @@ void WriteSystemVectors(Text name) {
   ExitProgram(0);
 }
 
+// Like a resident program loaded by a child of the installer: the memory is
+// taken in a block of its own, which DOS keeps with the program.
+[[noreturn]] void StayResidentHoldingMemory() {
+  uint16_t paragraphs = static_cast<uint16_t>(LargestFreeBlock() / 16);
+  asm volatile("int $0x21" : "+b"(paragraphs) : "a"(static_cast<uint16_t>(0x4800)) : "memory", "cc");
+  RestoreInterruptVectors();
+  uint16_t own = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(stack_top) + 15) / 16);
+  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x3100)), "d"(own));
+  __builtin_unreachable();
+}
+
 void ActAsExtractor(const Words& words) {
   if (!FileCreate("CHILD.TXT", &log_file)) ExitProgram(2);
   Report("tail", Text{words.text, words.length});
   ReportNumber("largest_block", LargestFreeBlock());
   FileClose(log_file);
+  if (FindFirstEntry("\\STAY.TXT", 0)) StayResidentHoldingMemory();
   ExitProgram(0);
 }
 
