@@ -7,8 +7,8 @@
 //   PROBE CTRLC      raises INT 23h (Ctrl-C), ends with BreakRequested()
 //   PROBE VECTORS f  writes the system's interrupt vectors to the file f
 //   PROBE -o         stands in for an extractor: writes CHILD.TXT, exit code 0;
-//                    when \STAY.TXT exists, it then stays resident holding
-//                    all the memory that is still free
+//                    when \STAY.TXT exists, it first runs PROBE STAY
+//   PROBE STAY       stays resident holding all the memory that is still free
 #include <stdint.h>
 
 #include "library/bounded_string.h"
@@ -43,8 +43,8 @@ void ReportNumber(const char* name, int32_t value) {
 
 // The largest block that DOS could still allocate, in bytes.
 int32_t LargestFreeBlock() {
-  uint16_t paragraphs = 0xFFFF;
-  asm volatile("int $0x21" : "+b"(paragraphs) : "a"(static_cast<uint16_t>(0x4800)) : "memory", "cc");
+  uint16_t paragraphs = 0xFFFF, ax = 0x4800;  // AX returns an error code
+  asm volatile("int $0x21" : "+b"(paragraphs), "+a"(ax) : : "memory", "cc");
   return static_cast<int32_t>(paragraphs) * 16;
 }
 
@@ -275,11 +275,11 @@ void WriteSystemVectors(Text name) {
   ExitProgram(0);
 }
 
-// Like a resident program loaded by a child of the installer: the memory is
-// taken in a block of its own, which DOS keeps with the program.
+// Like a driver that an extractor loads: the memory is taken in a block of its
+// own, which DOS keeps with the resident program.
 [[noreturn]] void StayResidentHoldingMemory() {
-  uint16_t paragraphs = static_cast<uint16_t>(LargestFreeBlock() / 16);
-  asm volatile("int $0x21" : "+b"(paragraphs) : "a"(static_cast<uint16_t>(0x4800)) : "memory", "cc");
+  uint16_t paragraphs = static_cast<uint16_t>(LargestFreeBlock() / 16), ax = 0x4800;
+  asm volatile("int $0x21" : "+b"(paragraphs), "+a"(ax) : : "memory", "cc");
   RestoreInterruptVectors();
   uint16_t own = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(stack_top) + 15) / 16);
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x3100)), "d"(own));
@@ -291,7 +291,11 @@ void ActAsExtractor(const Words& words) {
   Report("tail", Text{words.text, words.length});
   ReportNumber("largest_block", LargestFreeBlock());
   FileClose(log_file);
-  if (FindFirstEntry("\\STAY.TXT", 0)) StayResidentHoldingMemory();
+  if (FindFirstEntry("\\STAY.TXT", 0)) {
+    char own_path[128];
+    own_path[GetOwnPath(own_path, sizeof own_path - 1)] = 0;
+    RunProgram(own_path, "STAY", 4);
+  }
   ExitProgram(0);
 }
 
@@ -312,5 +316,6 @@ volatile int32_t divisor_zero;
   }
   if (TextEqual(command, TextOf("VECTORS")) && words.count > 1) WriteSystemVectors(words.word[1]);
   if (TextEqual(command, TextOf("-o"))) ActAsExtractor(words);
+  if (TextEqual(command, TextOf("STAY"))) StayResidentHoldingMemory();
   ExitProgram(3);
 }
