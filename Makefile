@@ -32,10 +32,11 @@ dos-demo: build dos
 	@scripts/dos_demo.sh $(BUILD)
 
 # Benchmarks, not part of the tests: the host installer joining a 1 GiB product
-# against cat, and its peak memory.
+# against cat, and its peak memory; the DOS installer's memory and stack in DOSBox.
 .PHONY: bench
 bench: build
 	@bench/join.sh $(BUILD)
+	@bench/dos_memory.sh $(BUILD)
 
 freestanding-check:
 	@scripts/freestanding_check.sh
