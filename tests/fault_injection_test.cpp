@@ -70,6 +70,7 @@ const char* ServiceName(Service service) {
     case Service::kSelectDrive: return "select drive";
     case Service::kDiskFree: return "free space";
     case Service::kRunProgram: return "run program";
+    case Service::kFileRename: return "rename";
   }
   return "?";
 }

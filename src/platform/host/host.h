@@ -102,6 +102,7 @@ enum class Service : uint8_t {
   kSelectDrive,
   kDiskFree,
   kRunProgram,
+  kFileRename,
 };
 
 enum class Fault : uint8_t {
