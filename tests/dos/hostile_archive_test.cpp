@@ -168,5 +168,55 @@ TEST_F(HostileArchiveInDosBox, DirectoriesMarkedByTheAttributeAreMade) {
   EXPECT_EQ(ExitCode(1), 0);
 }
 
+// The disk fills up in the middle of a file: a FAT floppy image, since DOSBox does
+// not enforce the free space of a mounted host directory.
+TEST_F(HostileArchiveInDosBox, AFullDiskLeavesNoPartOfTheFile) {
+  const std::string image = Drive().Path("FLOPPY.IMG").string();
+  ASSERT_EQ(std::system(("mkfs.fat -C '" + image + "' 1440 >/dev/null").c_str()), 0);
+  std::string text;
+  for (int line = 0; text.size() < 1600000; ++line) text += "Line " + std::to_string(line) + " of a text.\r\n";
+  Prepare({{"too large",
+            {File("SMALL1.TXT", "one"), File("RANDOM.BIN", PseudoRandomBytes(1500000, 3)),
+             {.name = "TEXT.TXT", .data = text, .method = 8}, File("SMALL2.TXT", "two")}}});
+  ASSERT_TRUE(Drive().Run("imgmount a C:\\FLOPPY.IMG -t floppy\na:\n" +
+                          RecordExitCode("C:\\P0.EXE >C:\\CODES\\O0.TXT", "C:\\CODES\\C0.TXT") + "c:\n"));
+  EXPECT_EQ(ExitCode(0), 1);
+  const std::string listing = Drive().Scratch("LISTING.TXT").string();
+  ASSERT_EQ(std::system(("mdir -i '" + image + "' -b -/ :: >'" + listing + "'").c_str()), 0);
+  EXPECT_EQ(ReadHostFile(listing), "::/SMALL1.TXT\n::/SMALL2.TXT\n") << Said(0);
+}
+
+// Archives as Info-ZIP zip and 7-Zip make them from upper-case 8.3 names: stored and
+// deflated files, an empty file, directories with and without files.
+TEST_F(HostileArchiveInDosBox, ArchivesFromZipAnd7ZipExtractByteForByte) {
+  const fs::path source = Drive().Scratch("SOURCE");
+  WriteHostFile(source / "README.TXT", "Read me.\r\n");
+  WriteHostFile(source / "DATA" / "RANDOM.BIN", PseudoRandomBytes(70000, 5));
+  std::string text;
+  for (int line = 0; text.size() < 90000; ++line) text += "Line " + std::to_string(line) + " of a text.\r\n";
+  WriteHostFile(source / "DATA" / "TEXT.TXT", text);
+  WriteHostFile(source / "DATA" / "ZERO.TXT", "");
+  fs::create_directories(source / "EMPTY");
+  const std::vector<std::string> commands = {"zip -q -r -X", "7z a -tzip -bd", "7z a -tzip -bd -mx=0"};
+  const std::string stub = ReadHostFile(DosProgram("SFXSTUB.EXE"));
+  for (size_t n = 0; n < commands.size(); ++n) {
+    const fs::path zip = Drive().Scratch("ARCHIVE" + std::to_string(n) + ".ZIP");
+    ASSERT_EQ(std::system(("cd '" + source.string() + "' && " + commands[n] + " '" + zip.string() +
+                           "' README.TXT DATA EMPTY >/dev/null")
+                              .c_str()),
+              0)
+        << commands[n];
+    WriteHostFile(Drive().Path("P" + std::to_string(n) + ".EXE"), stub + ReadHostFile(zip));
+    fs::create_directories(Drive().Path(Directory(n)));
+  }
+  fs::create_directories(Drive().Path("CODES"));
+  ASSERT_TRUE(RunAll(commands.size(), ""));
+  const FileTree expected = test_platform::TreeBelow(source);
+  for (size_t n = 0; n < commands.size(); ++n) {
+    EXPECT_EQ(ExitCode(n), 0) << commands[n] << ": " << Said(n);
+    EXPECT_EQ(test_platform::TreeBelow(Drive().Path(Directory(n))), expected) << commands[n];
+  }
+}
+
 }  // namespace
 }  // namespace dos_test
