@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Hostile {
   std::vector<RawEntry> entries;
   // Host entries made in C:\ONE\TWO first; a name ending in "/" is a directory.
   std::vector<std::string> existing = {};
+void PrintTo(const Hostile& c, std::ostream* out) { *out << c.what; }
   std::function<void(std::string& zip, const RawZipLayout& layout)> damage = nullptr;
 };
 
