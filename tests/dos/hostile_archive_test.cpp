@@ -87,7 +87,9 @@ class HostileArchiveInDosBox : public DosBoxTest {
   std::string Said(size_t n) { return ReadHostFile(Drive().Path("CODES/O" + std::to_string(n) + ".TXT")); }
 
   // The drive but for what the batch file itself writes.
-  FileTree Tree() { return test_platform::TreeOutside(test_platform::TreeBelow(Drive().Path("")), {"CODES/", "RUN.BAT"}); }
+  FileTree Tree() {
+    return test_platform::TreeOutside(test_platform::TreeBelow(Drive().Path("")), {"CODES/", "RUN.BAT"});
+  }
 };
 
 std::vector<RawEntry> AfterASoundOne(std::vector<RawEntry> entries) {
@@ -109,7 +111,8 @@ TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
                      test_support::Patch32(zip, layout.directory_records[1] + 42, static_cast<uint32_t>(zip.size()));
                    }});
   cases.push_back({"a directory over a plain file", AfterASoundOne({File("SUB/", "")}), {"SUB"}});
-  cases.push_back({"a directory by attribute over a plain file", AfterASoundOne({DirectoryByAttribute("SUB")}), {"SUB"}});
+  cases.push_back(
+      {"a directory by attribute over a plain file", AfterASoundOne({DirectoryByAttribute("SUB")}), {"SUB"}});
   cases.push_back({"a file inside a plain file", AfterASoundOne({File("SUB/A.TXT")}), {"SUB"}});
   cases.push_back({"a file and a directory of one name", AfterASoundOne({File("SUB/A.TXT"), File("SUB")})});
   Prepare(cases);

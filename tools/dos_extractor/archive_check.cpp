@@ -109,7 +109,8 @@ bool ParentsAreFree(const ZipArchive& archive) {
     if (!ReadZipEntry(archive, &position, &entry)) return false;
     uint16_t length = ToDosPath(entry.name);
     for (uint16_t end = 0; end < length; ++end) {
-      if (entry.name[end] == '\\' && Clashes(archive, archive.entry_count, Key(entry.name, end, false), entry.name, end)) {
+      if (entry.name[end] != '\\') continue;
+      if (Clashes(archive, archive.entry_count, Key(entry.name, end, false), entry.name, end)) {
         Say(entry.name, ": refused, ", kNameTaken);
         free = false;
         break;
