@@ -101,7 +101,9 @@ TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
   std::vector<Case> cases;
   for (const char* name : {"...\\EVIL.TXT", "....\\EVIL.TXT", ". .\\EVIL.TXT", "SUB\\.. \\.. \\EVIL.TXT", "CON ",
                            "CON .TXT", "README.TXTX", "readme.txt", "LONGFILENAME1.TXT", "C:EVIL.TXT", "seed.tar.gz",
-                           "[BRACKET].TXT", "CAF\x90.TXT", "SUB/CAF\xC3\x89.TXT", "EMMXXXX0", "SUB/EMMXXXX0.TXT"})
+                           "[BRACKET].TXT", "CAF\x90.TXT", "SUB/CAF\xC3\x89.TXT", "EMMXXXX0", "SUB/EMMXXXX0.TXT",
+                           // ANSI.SYS would take this one as a command to clear the screen.
+                           "\x1B[2J.TXT"})
     cases.push_back({name, AfterASoundOne({File(name)})});
   cases.push_back({"README.TXT and README.TXTX", {File("README.TXT"), File("README.TXTX")}});
   cases.push_back({"two long names", AfterASoundOne({File("LONGFILENAME1.TXT"), File("LONGFILENAME2.TXT")})});
@@ -123,6 +125,8 @@ TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
     EXPECT_EQ(ExitCode(n), 1) << cases[n].what;
     EXPECT_NE(Said(n).find("refused"), std::string::npos) << cases[n].what << ": " << Said(n);
     EXPECT_NE(Said(n).find("Nothing extracted."), std::string::npos) << cases[n].what << ": " << Said(n);
+    for (char c : Said(n))
+      EXPECT_TRUE(c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= ' ') << "a control character is shown";
   }
 }
 
