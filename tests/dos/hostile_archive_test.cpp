@@ -116,6 +116,7 @@ TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
   cases.push_back(
       {"a directory by attribute over a plain file", AfterASoundOne({DirectoryByAttribute("SUB")}), {"SUB"}});
   cases.push_back({"a file inside a plain file", AfterASoundOne({File("SUB/A.TXT")}), {"SUB"}});
+  cases.push_back({"a file over a directory", AfterASoundOne({File("DOC")}), {"DOC/"}});
   cases.push_back({"a file and a directory of one name", AfterASoundOne({File("SUB/A.TXT"), File("SUB")})});
   Prepare(cases);
   const FileTree before = Tree();

@@ -35,6 +35,7 @@ struct DirectoryCase {
   std::vector<RawEntry> entries;
   FileTree written;
 };
+
 void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.what; }
 
 class DirectoryTest : public ExtractorRunTest, public ::testing::WithParamInterface<DirectoryCase> {};

@@ -24,6 +24,7 @@ struct DamagedData {
   const char* what;
   RawEntry entry;  // named DATA.TXT
 };
+
 void PrintTo(const DamagedData& c, std::ostream* out) { *out << c.what; }
 
 class DamagedDataTest : public ExtractorRunTest, public ::testing::WithParamInterface<DamagedData> {};

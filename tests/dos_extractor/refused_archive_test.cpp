@@ -37,9 +37,10 @@ struct Hostile {
   std::vector<RawEntry> entries;
   // Host entries made in C:\ONE\TWO first; a name ending in "/" is a directory.
   std::vector<std::string> existing = {};
-void PrintTo(const Hostile& c, std::ostream* out) { *out << c.what; }
   std::function<void(std::string& zip, const RawZipLayout& layout)> damage = nullptr;
 };
+
+void PrintTo(const Hostile& c, std::ostream* out) { *out << c.what; }
 
 class RefusedArchiveTest : public ExtractorRunTest, public ::testing::WithParamInterface<Hostile> {};
 
