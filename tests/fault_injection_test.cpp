@@ -71,6 +71,7 @@ const char* ServiceName(Service service) {
     case Service::kDiskFree: return "free space";
     case Service::kRunProgram: return "run program";
     case Service::kAllocate: return "allocate";
+    case Service::kFileRename: return "rename";
   }
   return "?";
 }

@@ -117,6 +117,16 @@ uint8_t CurrentDrive();
 // when the drive does not exist or cannot be read.
 int32_t DiskFreeBytes(uint8_t drive_number);
 
+// Creates a file under a name that no entry of a directory has, and opens it
+// for writing. `path` holds the directory, ending in a separator (".\" for the
+// current one), and room for 13 more bytes, where the new name is appended.
+bool FileCreateTemporary(char* path, FileHandle* file);
+// Renames a file within its directory; fails when `to` exists.
+bool FileRename(const char* from, const char* to);
+// Whether the path names a character device (CON, NUL, or one that a driver
+// installed, such as EMMXXXX0) rather than a file.
+bool IsCharacterDevice(const char* path);
+
 // ---- Child programs -----------------------------------------------------------
 
 // Runs a program to its end. The tail is the argument text (at most 126 bytes).

@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "extractor_run.h"
-#include "stored_zip.h"
+#include "support/raw_zip.h"
 
 namespace dos_extractor_test {
 namespace {
 
-const StoredFile kReadme{"README.TXT", "Read me first.\r\n"};
+using test_support::RawEntry;
+using test_support::RawZip;
+using test_support::RawZipLayout;
+
+const RawEntry kReadme{.name = "README.TXT", .data = "Read me first.\r\n"};
 
 TEST_F(ExtractorRunTest, ExtractsTheSoundArchive) {
-  ASSERT_EQ(Extract(StoredZip({kReadme})), 0);
+  ASSERT_EQ(Extract(RawZip({kReadme})), 0);
   EXPECT_EQ(ReadHostFile('C', kReadme.name), kReadme.data);
 }
 
@@ -38,14 +42,14 @@ class DamagedArchiveTest : public ExtractorRunTest, public ::testing::WithParamI
 
 TEST_P(DamagedArchiveTest, IsRefusedAndNothingIsWritten) {
   const Damage& damage = GetParam();
-  ZipLayout layout;
-  std::string zip = StoredZip({kReadme}, &layout);
+  RawZipLayout layout;
+  std::string zip = RawZip({kReadme}, "", &layout);
   for (const Patch& patch : damage.patches)
-    Patch32(zip, (patch.in_end_record ? layout.end_record : layout.first_directory_record) + patch.field,
-            patch.value);
+    test_support::Patch32(zip, (patch.in_end_record ? layout.end_record : layout.directory_records[0]) + patch.field,
+                          patch.value);
   zip.append(damage.padding, '\0');
   EXPECT_EQ(Extract(zip), damage.exit_code);
-  EXPECT_FALSE(std::filesystem::exists(HostFile('C', kReadme.name)));
+  EXPECT_TRUE(std::filesystem::is_empty(Drive('C')));
 }
 
 INSTANTIATE_TEST_SUITE_P(

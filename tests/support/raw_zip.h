@@ -28,20 +28,20 @@ constexpr uint32_t kDosArchive = 0x20;
 constexpr uint32_t UnixMode(uint32_t mode) { return mode << 16; }
 
 struct RawEntry {
-  std::string name;
-  std::string data;     // the contents; stored, or deflated when method is 8
-  uint16_t method = 0;  // 0 stored, 8 deflated; any other number keeps `data` as it is
-  uint16_t flags = 0;   // bit 0 encrypted, bit 3 data descriptor, bit 11 UTF-8 name
+  std::string name = {};
+  std::string data = {};  // the contents; stored, or deflated when method is 8
+  uint16_t method = 0;    // 0 stored, 8 deflated; any other number keeps `data` as it is
+  uint16_t flags = 0;     // bit 0 encrypted, bit 3 data descriptor, bit 11 UTF-8 name
   uint16_t made_by = kMadeOnDos;
   uint32_t external_attributes = 0;
   uint16_t dos_time = 0;
   uint16_t dos_date = 0x21;  // 1980-01-01
   // What the headers claim, when it is not the truth.
-  std::optional<uint32_t> crc;
-  std::optional<uint32_t> size;
-  std::optional<uint32_t> compressed_size;
+  std::optional<uint32_t> crc = {};
+  std::optional<uint32_t> size = {};
+  std::optional<uint32_t> compressed_size = {};
   // The bytes written as the entry's data, when not `data` compressed.
-  std::optional<std::string> raw_data;
+  std::optional<std::string> raw_data = {};
 };
 
 // Where the records of an archive lie, counted from its first byte.

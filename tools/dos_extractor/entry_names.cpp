@@ -1,41 +1,55 @@
 #include "entry_names.h"
 
-#include "device_names.h"
+#include "dos_name_rule.h"
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint32_t kDosDirectoryAttribute = 0x10;
+// Unix file types, in the high half of the external attributes.
+constexpr uint32_t kUnixTypeMask = 0170000;
+constexpr uint32_t kUnixRegular = 0100000;
+constexpr uint32_t kUnixDirectory = 0040000;
+
+uint8_t HostSystem(const ZipEntry& entry) { return static_cast<uint8_t>(entry.made_by >> 8); }
+
+// The low byte of the external attributes holds MS-DOS attributes when the
+// archive was made on DOS, OS/2 or Windows (FAT, NTFS, VFAT).
+bool DosAttributesApply(const ZipEntry& entry) {
+  uint8_t system = HostSystem(entry);
+  return system == 0 || system == 10 || system == 11 || system == 14;
+}
 
 }  // namespace
 
-const char* EntryNameRefusal(const ZipEntry& entry) {
-  const char* name = entry.name;
-  if (entry.name_too_long) return "name too long";
-  if (name[0] == 0) return "empty name";
-  if (IsSeparator(name[0])) return "absolute path";
-  for (const char* p = name; *p != 0; ++p)
-    if (*p == ':') return "drive letter in name";
-  // ".." and device names as a whole component, anywhere.
-  for (const char* component = name; *component != 0;) {
-    const char* end = component;
-    while (*end != 0 && !IsSeparator(*end)) ++end;
-    if (end - component == 2 && component[0] == '.' && component[1] == '.')
-      return "name leaves the directory";
-    if (NamesDevice(component, end)) return "device name";
-    component = *end != 0 ? end + 1 : end;
-  }
+const char* EntryRefusal(const ZipEntry& entry) {
+  DosNameCheck check = CheckDosName(entry.name, entry.name_length);
+  if (check.fault != DosNameFault::kNone) return DosNameFaultText(check.fault);
+  // Links and other special files made on Unix; DOS has only files and directories.
+  uint32_t type = entry.external_attributes >> 16 & kUnixTypeMask;
+  if (HostSystem(entry) == 3 && type != 0 && type != kUnixRegular && type != kUnixDirectory)
+    return "link or special file";
+  if (IsDirectoryEntry(entry)) return nullptr;
+  if (entry.flags & kFlagEncrypted) return "encrypted";
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated) return "unsupported compression";
+  if (entry.size < 0 || (entry.method == kMethodStored && entry.compressed_size != entry.size))
+    return "damaged archive";
   return nullptr;
 }
 
-bool ToDosPath(char* name) {
-  char* last = name;
-  for (char* p = name; *p != 0; ++p) {
-    if (*p == '/') *p = '\\';
-    last = p;
-  }
-  if (*last != '\\') return false;
-  *last = 0;
-  return true;
+bool IsDirectoryEntry(const ZipEntry& entry) {
+  return (entry.name_length <= kMaxEntryName && EndsInSeparator(entry.name, entry.name_length)) ||
+         (DosAttributesApply(entry) && (entry.external_attributes & kDosDirectoryAttribute) != 0);
+}
+
+uint16_t ToDosPath(char* name) {
+  uint16_t length = 0;
+  for (; name[length] != 0; ++length)
+    if (name[length] == '/') name[length] = '\\';
+  if (length > 0 && name[length - 1] == '\\') name[--length] = 0;
+  return length;
 }
 
 void MakeParentDirectories(char* path) {

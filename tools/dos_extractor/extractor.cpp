@@ -3,33 +3,27 @@
 //
 //   SFX [-o]     -o overwrites files that exist already
 //
+// The whole archive is checked before anything is written; one bad entry
+// refuses it all. Each file is then written under a temporary name beside its
+// target, checked, and only then given its name, so that a damaged entry or a
+// full disk leaves no file behind and never replaces a sound one; the other
+// entries are still written.
+//
 // Exit codes: 0 every entry written; 1 an entry was refused or failed;
 // 2 no readable archive behind the program.
 #include <stdint.h>
 
+#include "archive_check.h"
 #include "crc32.h"
 #include "entry_names.h"
 #include "inflate.h"
-#include "library/bounded_string.h"
 #include "platform/platform.h"
+#include "say.h"
 #include "zip_archive.h"
 
 namespace {
 
-constexpr FileHandle kStandardOutput = 1;
 constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflated = 8;
-constexpr uint16_t kFlagEncrypted = 0x0001;
-
-void Say(const char* a, const char* b = "", const char* c = "") {
-  BoundedString<160> line{};
-  Append(line, a);
-  Append(line, b);
-  Append(line, c);
-  Append(line, "\r\n");
-  uint16_t done;
-  FileWrite(kStandardOutput, line.chars, line.length, &done);
-}
 
 bool OverwriteRequested() {
   char tail[128];
@@ -54,26 +48,40 @@ bool CopyStored(FileHandle in, int32_t size, FileHandle out, Crc32* crc) {
   return true;
 }
 
-// Writes one file entry; on failure no partial file is left behind.
-const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
-  if (entry.flags & kFlagEncrypted) return "encrypted";
-  if (entry.method != kMethodStored && entry.method != kMethodDeflated) return "unsupported compression";
-  if (entry.compressed_size < 0 || entry.size < 0 || !SeekEntryData(archive, entry))
-    return "damaged archive";
-  FileHandle out;
-  if (!FileCreate(entry.name, &out)) return "cannot create file";
+// The entry's data into the open file; false when it is damaged or the disk is full.
+bool WriteData(const ZipArchive& archive, const ZipEntry& entry, FileHandle out) {
+  int32_t data = EntryDataStart(archive, entry);
+  int32_t reached;
+  if (data < 0 || !FileSeek(archive.file, data, kSeekFromStart, &reached) || reached != data) return false;
   Crc32 crc;
   int32_t written = entry.size;
   bool copied = entry.method == kMethodStored
-                    ? entry.compressed_size == entry.size &&
-                          CopyStored(archive.file, entry.size, out, &crc)
-                    : Inflate(archive.file, entry.compressed_size, out, &crc, &written);
+                    ? CopyStored(archive.file, entry.size, out, &crc)
+                    : Inflate(archive.file, entry.compressed_size, out, entry.size, &crc, &written);
+  return copied && written == entry.size && crc.Result() == entry.crc;
+}
+
+// Writes one file entry beside its target under a temporary name, then gives
+// it the target's name, replacing an existing file. On failure the temporary
+// file is removed and whatever stood there stays.
+const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry, uint16_t length, bool exists) {
+  // The directory part of the path, and room for the name DOS makes up.
+  char temporary[kMaxEntryName + 16] = ".\\";
+  uint16_t directory = length;
+  while (directory > 0 && entry.name[directory - 1] != '\\') --directory;
+  if (directory > 0) {
+    for (uint16_t i = 0; i < directory; ++i) temporary[i] = entry.name[i];
+    temporary[directory] = 0;
+  }
+  FileHandle out;
+  if (!FileCreateTemporary(temporary, &out)) return "cannot create file";
+  bool sound = WriteData(archive, entry, out);
   bool closed = FileClose(out);
   const char* failure = nullptr;
-  if (!copied) failure = "damaged data or disk full";
+  if (!sound) failure = "damaged data or disk full";
   else if (!closed) failure = "cannot close file";
-  else if (written != entry.size || crc.Result() != entry.crc) failure = "damaged data";
-  if (failure != nullptr) FileDelete(entry.name);
+  else if ((exists && !FileDelete(entry.name)) || !FileRename(temporary, entry.name)) failure = "cannot replace file";
+  if (failure != nullptr) FileDelete(temporary);
   return failure;
 }
 
@@ -82,43 +90,32 @@ const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
   ExitProgram(2);
 }
 
-// Checks every name first, so that an archive with a bad name writes nothing.
-bool NamesAcceptable(const ZipArchive& archive, const char* path) {
-  bool acceptable = true;
-  int32_t position = archive.directory_start;
-  ZipEntry entry;
-  for (uint16_t i = 0; i < archive.entry_count; ++i) {
-    if (!ReadZipEntry(archive, &position, &entry)) NoArchive(path);
-    if (const char* refusal = EntryNameRefusal(entry)) {
-      Say(entry.name, ": refused, ", refusal);
-      acceptable = false;
-    }
-  }
-  return acceptable;
-}
-
 bool ExtractAll(const ZipArchive& archive, bool overwrite) {
   bool all_written = true;
   int32_t position = archive.directory_start;
   ZipEntry entry;
   for (uint16_t i = 0; i < archive.entry_count; ++i) {
     if (!ReadZipEntry(archive, &position, &entry)) return false;
-    bool directory = ToDosPath(entry.name);
+    bool directory = IsDirectoryEntry(entry);
+    uint16_t length = ToDosPath(entry.name);
     MakeParentDirectories(entry.name);
+    // The check has made sure that whatever exists under the name is of the
+    // entry's kind.
+    bool exists = FindFirstEntry(entry.name, kAttributeHidden | kAttributeSystem | kAttributeDirectory);
     if (directory) {
-      if (!FindFirstEntry(entry.name, kAttributeDirectory) && !MakeDirectory(entry.name)) {
+      if (!exists && !MakeDirectory(entry.name)) {
         Say(entry.name, ": cannot create directory");
         all_written = false;
       }
       continue;
     }
-    if (!overwrite && FindFirstEntry(entry.name, 0x3F)) {
+    if (exists && !overwrite) {
       Say(entry.name, ": exists, not overwritten (use -o)");
       all_written = false;
       continue;
     }
     Say("  Extracting ", entry.name);
-    if (const char* failure = WriteFile(archive, entry)) {
+    if (const char* failure = WriteFile(archive, entry, length, exists)) {
       Say(entry.name, ": ", failure);
       all_written = false;
     }
@@ -137,9 +134,12 @@ bool ExtractAll(const ZipArchive& archive, bool overwrite) {
   FileHandle file;
   ZipArchive archive;
   if (!FileOpenRead(path, &file) || !FindZipArchive(file, &archive)) NoArchive(path);
-  if (!NamesAcceptable(archive, path)) {
-    Say("Nothing extracted.");
-    ExitProgram(1);
+  switch (CheckArchive(archive)) {
+    case ArchiveVerdict::kUnreadable: NoArchive(path);
+    case ArchiveVerdict::kRefused:
+      Say("Nothing extracted.");
+      ExitProgram(1);
+    case ArchiveVerdict::kAcceptable: break;
   }
   bool all_written = ExtractAll(archive, overwrite);
   FileClose(file);

@@ -1,11 +1,12 @@
 #include "inflate.h"
 
+InflateWindow inflate_window;
+
 namespace {
 
 // The last 32 KB of output, which back references reach into; it is also the
 // output buffer, written out each time it fills.
-constexpr uint16_t kWindowSize = 32768;
-uint8_t window[kWindowSize];
+constexpr uint8_t* window = inflate_window.bytes;
 
 struct Input {
   FileHandle file;
@@ -20,7 +21,8 @@ struct Input {
 struct Output {
   FileHandle file;
   uint16_t position;  // in the window
-  int32_t flushed;    // bytes written to the file so far
+  int32_t flushed;    // bytes made so far, written to the file unless beyond the limit
+  int32_t limit;
   Crc32* crc;
 };
 
@@ -57,8 +59,12 @@ uint16_t Bits(uint8_t count) {
 
 void Flush() {
   uint16_t done;
-  out.crc->Add(window, out.position);
-  if (!FileWrite(out.file, window, out.position, &done) || done != out.position) failed = true;
+  if (out.position > out.limit - out.flushed) {
+    failed = true;  // more data than the entry states: a bomb or damage, not written
+  } else {
+    out.crc->Add(window, out.position);
+    if (!FileWrite(out.file, window, out.position, &done) || done != out.position) failed = true;
+  }
   out.flushed += out.position;
   out.position = 0;
 }
@@ -201,11 +207,12 @@ bool DynamicBlock() {
 
 }  // namespace
 
-bool Inflate(FileHandle input, int32_t compressed, FileHandle output, Crc32* crc, int32_t* written) {
+bool Inflate(FileHandle input, int32_t compressed, FileHandle output, int32_t limit, Crc32* crc,
+             int32_t* written) {
   in = Input{};
   in.file = input;
   in.left = compressed;
-  out = Output{output, 0, 0, crc};
+  out = Output{output, 0, 0, limit, crc};
   failed = false;
   bool ok = true;
   for (bool last = false; ok && !last;) {

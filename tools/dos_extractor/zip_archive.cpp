@@ -69,17 +69,21 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
       Long(record) != kDirectorySignature)
     return false;
   uint16_t name_length = Word(record + 28);
+  entry->made_by = Word(record + 4);
   entry->flags = Word(record + 8);
   entry->method = Word(record + 10);
+  entry->dos_time = Word(record + 12);
+  entry->dos_date = Word(record + 14);
   entry->crc = Long(record + 16);
   entry->compressed_size = static_cast<int32_t>(Long(record + 20));
   entry->size = static_cast<int32_t>(Long(record + 24));
   uint32_t local_offset = Long(record + 42);
   entry->local_header = local_offset <= static_cast<uint32_t>(kMaxPosition - archive.base)
                             ? archive.base + static_cast<int32_t>(local_offset)
-                            : -1;  // beyond any file; SeekEntryData refuses it
-  entry->name_too_long = name_length > kMaxEntryName;
-  uint16_t kept = entry->name_too_long ? kMaxEntryName : name_length;
+                            : -1;  // beyond any file; EntryDataStart refuses it
+  entry->external_attributes = Long(record + 38);
+  entry->name_length = name_length;
+  uint16_t kept = name_length > kMaxEntryName ? kMaxEntryName : name_length;
   uint16_t done;
   if (!FileRead(archive.file, entry->name, kept, &done) || done != kept) return false;
   entry->name[kept] = 0;
@@ -87,13 +91,16 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
   return true;
 }
 
-bool SeekEntryData(const ZipArchive& archive, const ZipEntry& entry) {
+int32_t EntryDataStart(const ZipArchive& archive, const ZipEntry& entry) {
   uint8_t header[kLocalHeaderSize];
-  if (entry.local_header < 0 || entry.local_header > kMaxPosition - kLocalHeaderSize - 2 * 65535 ||
+  if (entry.local_header < 0 || entry.local_header > archive.directory_start - kLocalHeaderSize ||
       !ReadAt(archive.file, entry.local_header, header, kLocalHeaderSize) ||
       Long(header) != kLocalSignature)
-    return false;
+    return -1;
   int32_t data = entry.local_header + kLocalHeaderSize + Word(header + 26) + Word(header + 28);
-  int32_t reached;
-  return FileSeek(archive.file, data, kSeekFromStart, &reached) && reached == data;
+  // Compared so that no sum can overflow: the data must end before the directory.
+  if (entry.compressed_size < 0 || data > archive.directory_start ||
+      entry.compressed_size > archive.directory_start - data)
+    return -1;
+  return data;
 }

@@ -20,13 +20,17 @@ struct ZipArchive {
 constexpr uint16_t kMaxEntryName = 79;
 
 struct ZipEntry {
-  char name[kMaxEntryName + 1];  // zero-terminated, as stored
-  bool name_too_long;
+  char name[kMaxEntryName + 1];  // zero-terminated; the first kMaxEntryName bytes as stored
+  uint16_t name_length;          // as stored, also when longer than what is kept
+  uint16_t made_by;              // high byte the host system (0 MS-DOS, 3 Unix, 10/11 Windows NTFS/VFAT...)
   uint16_t flags;
   uint16_t method;  // 0 stored, 8 deflated
+  uint16_t dos_time;
+  uint16_t dos_date;
   uint32_t crc;
   int32_t compressed_size;
   int32_t size;
+  uint32_t external_attributes;
   int32_t local_header;  // file position
 };
 
@@ -36,7 +40,8 @@ bool FindZipArchive(FileHandle file, ZipArchive* archive);
 // Reads the central directory record at *position and moves it to the next one.
 bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry);
 
-// Moves the file to the first byte of the entry's data.
-bool SeekEntryData(const ZipArchive& archive, const ZipEntry& entry);
+// The file position of the entry's data, or -1 when its local header is missing or
+// its data does not lie wholly before the central directory.
+int32_t EntryDataStart(const ZipArchive& archive, const ZipEntry& entry);
 
 #endif  // TAILPACK_TOOLS_DOS_EXTRACTOR_ZIP_ARCHIVE_H_

@@ -3,7 +3,7 @@
    CS = DS = ES = SS = the PSP. The header asks for exactly the memory the
    program needs (uninitialised data and the stack) as both minimum and maximum
    extra paragraphs, so that DOS keeps the rest free for the programs it runs. */
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(start)
 

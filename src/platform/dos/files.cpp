@@ -64,3 +64,27 @@ bool FileDelete(const char* path) {
   DosRegisters r{0x4100, 0, 0, NearOffset(path)};
   return CallDos(r);
 }
+
+bool FileCreateTemporary(char* path, FileHandle* file) { return OpenWith(0x5A00, 0, path, file); }
+
+bool FileRename(const char* from, const char* to) {
+  // DS:DX the old name, ES:DI the new one; ES is the program's segment.
+  uint16_t ax = 0x5600;
+  uint16_t di = NearOffset(to);
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "+D"(di), "=@ccc"(failed)
+               : "d"(NearOffset(from))
+               : "memory", "ebx", "ecx", "esi");
+  return !failed;
+}
+
+bool IsCharacterDevice(const char* path) {
+  // Only an existing name can be a device; IOCTL 4400h sets bit 7 of DX for one.
+  FileHandle file;
+  if (!FileOpenRead(path, &file)) return false;
+  DosRegisters r{0x4400, static_cast<uint16_t>(file), 0, 0};
+  bool device = CallDos(r) && (r.dx & 0x80) != 0;
+  FileClose(file);
+  return device;
+}

@@ -6,6 +6,10 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/host/dos_paths.h"
 #include "platform/host/faults.h"
@@ -185,4 +189,44 @@ bool FileDelete(const char* path) {
     return false;
   }
   return unlink(resolved->host.c_str()) == 0;
+}
+
+bool FileCreateTemporary(char* path, FileHandle* file) {
+  if (host::InjectedFault(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
+  const auto resolved = host::ResolveDosPath(path);
+  std::error_code error;
+  if (!resolved || !std::filesystem::is_directory(resolved->host, error)) return false;
+  // Names in the DOS form, counted on until one is free.
+  static unsigned counter = 0;
+  char* name = path + std::strlen(path);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::snprintf(name, 13, "TMP%05u.$$$", ++counter % 100000);
+    const int descriptor = open((resolved->host / name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0777);
+    if (descriptor >= 0) return host::Register(descriptor, file);
+    if (errno != EEXIST) break;
+  }
+  *name = 0;
+  return false;
+}
+
+bool FileRename(const char* from, const char* to) {
+  if (host::InjectedFault(host::Service::kFileRename, from) != host::Fault::kNone) return false;
+  const auto source = host::ResolveDosPath(from);
+  const auto target = host::ResolveDosPath(to);
+  if (!source || !target || !source->names_entry || !target->names_entry ||
+      source->host.parent_path() != target->host.parent_path())
+    return false;
+  struct stat status {};
+  // MS-DOS renames no directory and never replaces an entry.
+  if (stat(source->host.c_str(), &status) != 0 || S_ISDIR(status.st_mode) ||
+      lstat(target->host.c_str(), &status) == 0)
+    return false;
+  return rename(source->host.c_str(), target->host.c_str()) == 0;
+}
+
+bool IsCharacterDevice(const char* path) {
+  const auto resolved = host::ResolveDosPath(path);
+  struct stat status {};
+  return resolved && resolved->names_entry && stat(resolved->host.c_str(), &status) == 0 &&
+         S_ISCHR(status.st_mode);
 }

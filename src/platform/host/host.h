@@ -103,6 +103,7 @@ enum class Service : uint8_t {
   kDiskFree,
   kRunProgram,
   kAllocate,
+  kFileRename,
 };
 
 enum class Fault : uint8_t {
