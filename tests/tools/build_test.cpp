@@ -11,6 +11,7 @@
 #include "library/library_reader.h"
 #include "program_run.h"
 #include "test_data.h"
+#include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
@@ -80,7 +81,11 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
   EXPECT_NE(list.output.find(" 4  GAME.X01"), std::string::npos) << list.output;
 
   ASSERT_EQ(Tailpack("extract out/INSTALL TOOL.X00 -o tool.x00").exit_code, 0);
-  EXPECT_EQ(ReadText(Path("tool.x00")), "TDS\r\nA Tool\r\n\r\n5000\r\n\r\n\r\n\r\n0\r\n0\r\n");
+  ASSERT_EQ(Tailpack("extract out/INSTALL TOOL.Z01 -o tool.z01").exit_code, 0);
+  const Bytes tool = ReadFileBytes(Path("tool.z01"));
+  EXPECT_EQ(ReadText(Path("tool.x00")),
+            "TDS\r\nA Tool\r\n\r\n5000\r\n\r\n\r\n\r\n0\r\n0\r\n" + ChecksumLine(Crc32(tool)) + "\r\n")
+      << "the tenth line is the CRC-32 of the extractor";
   std::string joined;
   for (const char* piece : {"GAME.X01", "GAME.X02", "GAME.Z03"}) {
     ASSERT_EQ(Tailpack(std::string("extract out/INSTALL ") + piece + " -o piece").exit_code, 0);
