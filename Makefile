@@ -57,7 +57,8 @@ test-sanitize: setup
 	cd $(SANITIZE_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -LE dosbox
 
 # Fuzz targets (clang's libFuzzer) in a build of their own, each run FUZZ_SECONDS over
-# a seed corpus that tailpack builds; the corpus grows in $(FUZZ_BUILD)/corpus.
+# a seed corpus that tailpack builds and the corpus kept in fuzz/corpus, into which each
+# run merges what it finds, minimised.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
