@@ -15,6 +15,7 @@ for tool in dosbox hyperfine; do
   command -v "$tool" >/dev/null || { echo "dos_join: $tool is not installed" >&2; exit 1; }
 done
 runs=${RUNS:-5}
+core=${CORE:-auto}  # DOSBox's CPU core: auto (the interpreter in real mode), normal or dynamic
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +35,7 @@ for drive in checked unchecked; do
   printf 'INSTALL.EXE /T 1 C GAME C:\\\r\n' > "$work/$drive/RUN.BAT"
 done
 printf 'rem nothing\r\n' > "$work/empty/RUN.BAT"
-printf '[cpu]\ncycles=max\n[mixer]\nnosound=true\n' > "$work/dosbox.conf"
+printf '[cpu]\ncore=%s\ncycles=max\n[mixer]\nnosound=true\n' "$core" > "$work/dosbox.conf"
 
 dosbox_run() {  # DRIVE
   echo "cd $work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf dosbox.conf" \
@@ -52,12 +53,12 @@ hyperfine --runs "$runs" --warmup 1 --style none --export-json "$work/times.json
   -n empty "$(dosbox_run empty)" -n checked "$(dosbox_run checked)" -n unchecked "$(dosbox_run unchecked)" \
   >/dev/null
 
-python3 - "$work/times.json" "$runs" <<'PY'
+python3 - "$work/times.json" "$runs" "$core" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 best = {name: min(r["times"]) for name, r in results.items()}
 mean = {name: r["mean"] for name, r in results.items()}
-print(f"Joining an 8 MB product of six 1440K pieces in DOSBox (cycles=max; {sys.argv[2]} runs each):")
+print(f"Joining an 8 MB product of six 1440K pieces in DOSBox (core={sys.argv[3]}, cycles=max; {sys.argv[2]} runs each):")
 for name in ("empty", "checked", "unchecked"):
     print(f"  {name:10} DOSBox run: best {best[name]:6.3f} s, mean {mean[name]:6.3f} s")
 for kind, t in (("best", best), ("mean", mean)):

@@ -20,19 +20,34 @@ void FillTable() {
 uint32_t UpdateCrc32(uint32_t crc, FarBlock block, uint16_t count) {
   if (count == 0) return crc;
   if (table[1] == 0) FillTable();
-  uint32_t value = ~crc, offset = FarOffset(block.address), n = count;
-  // FS is set once for the whole block; compiled code never uses it.
+  uint32_t value = ~crc, offset = FarOffset(block.address), words = count / 4, bytes = count % 4;
+  // FS is set once for the whole block; compiled code never uses it. Four bytes are
+  // taken in one load and worked off one table step each, then the last bytes alone.
   asm volatile(
-      "movw %w[segment], %%fs\n"
+      "movw %w[segment], %%fs\n\t"
+      "jcxz 2f\n"
       "1:\n\t"
+      "xorl %%fs:(%%si), %%eax\n\t"
+      "addw $4, %%si\n\t"
+      ".rept 4\n\t"
+      "movzbl %%al, %%edx\n\t"
+      "shrl $8, %%eax\n\t"
+      "xorl %c[table](,%%edx,4), %%eax\n\t"
+      ".endr\n\t"
+      "loop 1b\n"
+      "2:\n\t"
+      "testw %%bx, %%bx\n\t"
+      "jz 4f\n"
+      "3:\n\t"
       "movzbl %%fs:(%%si), %%edx\n\t"
       "xorb %%al, %%dl\n\t"
       "shrl $8, %%eax\n\t"
       "xorl %c[table](,%%edx,4), %%eax\n\t"
       "incw %%si\n\t"
-      "decw %%cx\n\t"
-      "jnz 1b"
-      : "+a"(value), "+S"(offset), "+c"(n)
+      "decw %%bx\n\t"
+      "jnz 3b\n"
+      "4:"
+      : "+a"(value), "+S"(offset), "+c"(words), "+b"(bytes)
       : [segment] "r"(static_cast<uint32_t>(FarSegment(block.address))), [table] "i"(table)
       : "edx", "memory", "cc");
   return ~value;
