@@ -232,11 +232,12 @@ class Checker {
   void CheckScreen(const std::string& name, bool required) {
     const Entry* entry = Find(name);
     if (entry == nullptr) {
-      if (required) result_.starts = false;
-      if (required)
+      if (required) {
         Error(
             "no member INSTALL.BIN: the installer stops at start with \"Sorry, file INSTALL.BIN has been damaged."
             "  You will need to obtain\"");
+        result_.starts = false;
+      }
       return;
     }
     if (entry->size < 0 || entry->offset < 0) return;  // reported with the entry
