@@ -32,10 +32,15 @@ dos-demo: build dos
 	@scripts/dos_demo.sh $(BUILD)
 
 # Benchmarks, not part of the tests: the host installer joining a 1 GiB product
-# against cat, and its peak memory.
+# against cat, with and without the checksum check, and its peak memory.
 .PHONY: bench
 bench: build
 	@bench/join.sh $(BUILD)
+
+# The DOS installer joining 8 MB in DOSBox, with and without the checksum check.
+.PHONY: bench-dos
+bench-dos: build dos
+	@bench/dos_join.sh $(BUILD)
 
 freestanding-check:
 	@scripts/freestanding_check.sh
