@@ -32,11 +32,17 @@ dos-demo: build dos
 	@scripts/dos_demo.sh $(BUILD)
 
 # Benchmarks, not part of the tests: the host installer joining a 1 GiB product
-# against cat, and its peak memory; the DOS installer's memory and stack in DOSBox.
+# against cat, with and without the checksum check, and its peak memory; the DOS
+# installer's memory and stack in DOSBox.
 .PHONY: bench
 bench: build
 	@bench/join.sh $(BUILD)
 	@bench/dos_memory.sh $(BUILD)
+
+# The DOS installer joining 8 MB in DOSBox, with and without the checksum check.
+.PHONY: bench-dos
+bench-dos: build dos
+	@bench/dos_join.sh $(BUILD)
 
 freestanding-check:
 	@scripts/freestanding_check.sh
@@ -58,7 +64,8 @@ test-sanitize: setup
 	cd $(SANITIZE_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -LE dosbox
 
 # Fuzz targets (clang's libFuzzer) in a build of their own, each run FUZZ_SECONDS over
-# a seed corpus that tailpack builds; the corpus grows in $(FUZZ_BUILD)/corpus.
+# a seed corpus that tailpack builds and the corpus kept in fuzz/corpus, into which each
+# run merges what it finds, minimised.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The host installer joining a product's archive pieces, against cat joining the same
-# pieces on the same disk, and the installer's peak memory for a small and a large product
-# (it copies through one fixed buffer, so the peak must not grow with the product).
+# pieces on the same disk, with the checksum check (the info member as tailpack writes it)
+# and without it (the same pieces, an info member of nine lines), and the installer's peak
+# memory for a small and a large product (it copies through one fixed buffer, so the peak
+# must not grow with the product).
 #
 # Usage: bench/join.sh BUILD_DIR   (needs BUILD_DIR/INSTALL, tailpack, bench/bench_measure)
 # BENCH_DIR picks the disk (default: BUILD_DIR). The 1 GiB run needs about 4 GiB there for
@@ -30,16 +32,28 @@ make_installer() {
   rm "$dir/extractor"
   "$build/tailpack" pack -s "$build/INSTALL" -o "$dir/drive/INSTALL" "$work/INSTALL.BIN" \
     "$dir/parts/GAME.X00" "$dir"/parts/GAME.X0[1-9] "$dir"/parts/GAME.Z0[1-9] >/dev/null
+  grep -q '^CRC32 ' "$dir/parts/GAME.X00" || { echo "join: the info member has no checksum line" >&2; exit 1; }
 }
 
-# Runs the installer in test mode on the product of $1 bytes; prints "seconds peak_KiB".
+# The same product in an installer whose info member ends after nine lines: no check.
+make_unchecked_installer() {
+  local dir=$work/$1
+  mkdir -p "$dir/unchecked/parts" "$dir/unchecked/drive"
+  sed -n '1,9p' "$dir/parts/GAME.X00" > "$dir/unchecked/parts/GAME.X00"
+  "$build/tailpack" pack -s "$build/INSTALL" -o "$dir/unchecked/drive/INSTALL" "$work/INSTALL.BIN" \
+    "$dir/unchecked/parts/GAME.X00" "$dir"/parts/GAME.X0[1-9] "$dir"/parts/GAME.Z0[1-9] >/dev/null
+}
+
+# Runs the installer in test mode on the product of $1 bytes (in drive folder $2, default
+# the checked one); prints "seconds peak_KiB".
 run_installer() {
-  local dir=$work/$1 result
-  rm -rf "$dir/drive/GAME"
+  local drive=${2:-$work/$1/drive} result
+  rm -rf "$drive/GAME"
   sync
-  result=$(cd "$dir/drive" && TAILPACK_DRIVE_C=$PWD "$measure" ./INSTALL /T 1 C GAME 'C:\' </dev/null)
+  result=$(cd "$drive" && TAILPACK_DRIVE_C=$PWD "$measure" ./INSTALL /T 1 C GAME 'C:\' </dev/null)
   [ "${result##* }" = 0 ] || { echo "join: the installer failed on the $1-byte product" >&2; exit 1; }
-  [ "$(stat -c %s "$dir/drive/GAME/sfx.exe")" = "$1" ] || { echo "join: sfx.exe has the wrong size" >&2; exit 1; }
+  [ "$(stat -c %s "$drive/GAME/sfx.exe")" = "$1" ] || { echo "join: sfx.exe has the wrong size" >&2; exit 1; }
+  rm -rf "$drive/GAME"
   echo "${result% *}"
 }
 
@@ -61,23 +75,28 @@ small_result=$(run_installer "$small")
 small_peak=${small_result#* }
 
 make_installer "$large"
-installer_times=() cat_times=() large_peak=0
-for _ in $(seq "$repeats"); do  # alternating, so that neither gains from the other's cache
+make_unchecked_installer "$large"
+installer_times=() unchecked_times=() cat_times=() large_peak=0
+for _ in $(seq "$repeats"); do  # alternating, so that none gains from another's cache
   cat_times+=("$(run_cat "$large")")
   rm -f "$work/$large/joined"
   result=$(run_installer "$large")
   installer_times+=("${result% *}")
   peak=${result#* }
   ((peak > large_peak)) && large_peak=$peak
-  rm -rf "$work/$large/drive/GAME"
+  result=$(run_installer "$large" "$work/$large/unchecked/drive")
+  unchecked_times+=("${result% *}")
 done
 installer_best=$(best "${installer_times[@]}")
+unchecked_best=$(best "${unchecked_times[@]}")
 cat_best=$(best "${cat_times[@]}")
 
 echo "Joining a 1 GiB product of $pieces pieces (best of $repeats):"
-printf '  installer /T:  %7.3f s\n' "$installer_best"
-printf '  cat:           %7.3f s\n' "$cat_best"
-awk -v a="$installer_best" -v b="$cat_best" 'BEGIN { printf "  installer/cat: %7.2f\n", a / b }'
+printf '  installer /T, checked:    %7.3f s\n' "$installer_best"
+printf '  installer /T, unchecked:  %7.3f s\n' "$unchecked_best"
+printf '  cat:                      %7.3f s\n' "$cat_best"
+awk -v a="$installer_best" -v b="$cat_best" 'BEGIN { printf "  checked/cat:              %7.2f   (goal: at most 1.25)\n", a / b }'
+awk -v a="$installer_best" -v b="$unchecked_best" 'BEGIN { printf "  checked/unchecked:        %7.2f\n", a / b }'
 echo "Installer peak memory (max RSS):"
 printf '  10 MiB product: %6d KiB\n' "$small_peak"
 printf '  1 GiB product:  %6d KiB\n' "$large_peak"

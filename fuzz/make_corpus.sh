@@ -13,7 +13,7 @@ tailpack=$build/tailpack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor}
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor,verify_agreement}
 
 # A small stub keeps the installers small, so that the fuzzer runs them fast.
 printf 'MZ stub of a fuzz seed\n' > "$work/stub"
@@ -55,6 +55,29 @@ members() { for name in "$@"; do echo "$name=$work/members/$name"; done; }
   $(cd "$work/members" && members LEDGER.* PAINT.* GAME.*) >/dev/null
 "$tailpack" pack -s "$work/stub" -o "$out/member_library/no_product" "INSTALL.BIN=$work/INSTALL.BIN" >/dev/null
 cp "$out/member_library/"* "$out/driver/"
+
+# verify and the installer: small installers, so that what the fuzzer keeps stays small.
+# Their info members carry the checksum; one lacks it, one has a piece with a flipped byte.
+small=$work/small
+mkdir -p "$small"
+printf 'screen' > "$small/INSTALL.BIN"
+printf '#!/bin/sh\nexit 0\n' > "$small/sfx"
+"$tailpack" product --base ONE --extractor "$small/sfx" --title One --out-dir "$small" >/dev/null
+"$tailpack" product --base THREE --extractor "$small/sfx" --title Three --piece-size 8 --out-dir "$small" >/dev/null
+sed -n '1,9p' "$small/ONE.X00" > "$small/NINE.X00"
+printf '#!/bin/sX' > "$small/THREE.X02.flipped"
+small_installer() {  # NAME MEMBER...
+  local name=$1
+  shift
+  "$tailpack" pack -s "$work/stub" -o "$out/verify_agreement/$name" "INSTALL.BIN=$small/INSTALL.BIN" "$@" >/dev/null
+}
+small_installer one_piece "ONE.X00=$small/ONE.X00" "ONE.Z01=$small/ONE.Z01"
+small_installer two_products "ONE.X00=$small/ONE.X00" "ONE.Z01=$small/ONE.Z01" \
+  "THREE.X00=$small/THREE.X00" "THREE.X01=$small/THREE.X01" "THREE.X02=$small/THREE.X02" "THREE.Z03=$small/THREE.Z03"
+small_installer no_checksum "ONE.X00=$small/NINE.X00" "ONE.Z01=$small/ONE.Z01"
+small_installer flipped_byte "THREE.X00=$small/THREE.X00" "THREE.X01=$small/THREE.X01" \
+  "THREE.X02=$small/THREE.X02.flipped" "THREE.Z03=$small/THREE.Z03"
+small_installer no_product
 
 # The MS-DOS extractor reads the same archives, bare and behind a program.
 cp "$out/extractor/"* "$out/dos_extractor/"

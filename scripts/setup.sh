@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libcli11-dev libtomlplusplus-dev libarchive-dev libpng-dev
+  libncurses-dev libcli11-dev libtomlplusplus-dev libarchive-dev libpng-dev libdeflate-dev
   binutils tmux dosbox console-setup-linux clang zip p7zip-full dosfstools mtools)
 
 missing=()

@@ -90,6 +90,37 @@ TEST_F(CatalogueTest, ShortInfoMemberReadsOnIntoWhatFollows) {
   EXPECT_EQ(Str(TextOf(Product(1).run_command)), "RUNME");
 }
 
+// The checksum line counts only when it lies wholly inside the info member: the member
+// that follows a member of nine lines belongs to someone else.
+TEST_F(CatalogueTest, ChecksumLineIsTakenOnlyWhole) {
+  const std::string nine = InfoText("Game");
+  struct Case {
+    const char* what;
+    std::string info, next;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"upper-case digits", nine + "CRC32 89ABCDEF\r\n", "", true},
+      {"lower-case digits", nine + "CRC32 89abcdef\r\n", "", true},
+      {"without its line end", nine + "CRC32 89ABCDEF", "\r\n", false},
+      {"nine lines only, the next member begins like one", nine, "CRC32 89ABCDEF\r\n", false},
+      {"seven digits", nine + "CRC32 89ABCDE\r\n", "", false},
+      {"a blank after the digits", nine + "CRC32 89ABCDEF \r\n", "", false},
+      {"not hexadecimal", nine + "CRC32 89ABCDEG\r\n", "", false},
+      {"another tag", nine + "CRC16 89ABCDEF\r\n", "", false},
+  };
+  for (const Case& c : cases) {
+    StartLibraryReader();
+    g_state.product_count = 0;
+    ASSERT_EQ(Load({MakeMember("GAME.X00", c.info), MakeMember("NEXT.BIN", c.next)}), -1) << c.what;
+    EXPECT_EQ(Product(1).has_checksum, c.taken) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(Product(1).checksum, 0x89ABCDEFu) << c.what;
+    }
+    CloseLibrary();
+  }
+}
+
 TEST_F(CatalogueTest, SameInfoMemberTwiceIsOfferedTwice) {
   std::string stub(18, 's'), first = InfoText("First"), second = InfoText("Second");
   tailpack::Bytes raw(stub.begin(), stub.end());

@@ -93,6 +93,44 @@ TEST_F(InstallRunTest, MissingPieceIsFatalBeforeAnythingIsWritten) {
   }
 }
 
+// A product of three pieces whose info member carries the checksum of the sound pieces;
+// a byte flipped inside the installer file is refused before the extractor runs.
+TEST_F(InstallRunTest, JoinedPiecesAreCheckedAgainstTheChecksum) {
+  const std::string sound[] = {"#!/bin/sh\n" + std::string(40000, '#') + "\n", "true\n",
+                               "echo installed > GAME.EXE\nexit 0\n"};
+  const std::string joined = sound[0] + sound[1] + sound[2];
+  struct Case {
+    const char* what;
+    int piece;  // the piece with a flipped byte, -1 for none
+    size_t at;
+    bool with_checksum;
+  };
+  const Case cases[] = {
+      {"a sound installer", -1, 0, true},
+      {"an installer without a checksum", 0, 20, false},
+      {"a byte in the first piece", 0, 20, true},
+      {"a byte in the first piece's second block", 0, 32770, true},
+      {"a byte in the middle piece", 1, 1, true},
+      {"the last byte of the last piece", 2, sound[2].size() - 1, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(HostFile('C', "GAME"));
+    std::string pieces[3] = {sound[0], sound[1], sound[2]};
+    if (c.piece >= 0) pieces[c.piece][c.at] ^= 0x20;
+    std::string info = InfoText("Space Game");
+    if (c.with_checksum) info += ChecksumLine(joined);
+    WriteInstaller({Backdrop(' ', 0x07), MakeMember("GAME.X00", info), MakeMember("GAME.X01", pieces[0]),
+                    MakeMember("GAME.X02", pieces[1]), MakeMember("GAME.Z03", pieces[2])});
+    const bool sound_pieces = c.piece < 0 || !c.with_checksum;
+    EXPECT_EQ(Install("GAME"), sound_pieces ? 0 : 1) << c.what << "\n" << ErrorLog();
+    EXPECT_EQ(Exists("GAME/GAME.EXE"), sound_pieces) << c.what;
+    if (sound_pieces) continue;
+    EXPECT_EQ(ErrorLog(), Log("Sorry, the file A:\\INSTALL.EXE is damaged.  You'll need to", "obtain another copy."))
+        << c.what;
+    EXPECT_FALSE(Exists("GAME/sfx.exe")) << c.what << ": the damaged extractor is removed";
+  }
+}
+
 TEST_F(InstallRunTest, ProductOfTenOrMorePiecesIsRefusedAsDamaged) {
   std::vector<tailpack::Member> pieces;
   for (int n = 1; n <= 9; ++n) pieces.push_back(MakeMember("GAME.X0" + std::to_string(n), "x"));

@@ -29,6 +29,14 @@ struct Run {
 
 Run run;
 
+// The CRC-32 of the pieces joined so far, kept while the product names one.
+struct JoinedChecksum {
+  bool wanted;
+  uint32_t value;
+};
+
+JoinedChecksum joined;
+
 void ZeroTerminate(Text text, char (&buffer)[128]) {
   CopyToZeroTerminated(TextPart(text, 0, 127), buffer, sizeof buffer);
 }
@@ -174,11 +182,23 @@ bool CreateOutputFile() {
 }
 
 bool JoinPieces() {
+  joined.wanted = Product(g_state.choice).has_checksum;
+  joined.value = 0;
   for (int16_t number = 1; number <= run.piece_count; ++number) {
     if (!CopyMemberToFile(run.output_file, TextOf(PieceMemberName(number, number == run.piece_count))))
       return false;
   }
   return true;
+}
+
+// A damaged extractor could hang the machine: it is removed, never run.
+[[noreturn]] void DiscardDamagedExtractor() {
+  run.output_open = false;
+  FileClose(run.output_file);
+  char path[128];
+  ZeroTerminate(TextOf(run.output_path), path);
+  FileDelete(path);
+  ReportDamagedInstaller();
 }
 
 // True when the target's drive, and its directory unless it is the root, are
@@ -350,6 +370,7 @@ void InstallProduct() {
     ShowAbortScreen();
     return;
   }
+  if (joined.wanted && joined.value != product.checksum) DiscardDamagedExtractor();
   run.output_open = false;
   if (!FileClose(run.output_file)) {
     DiscardOutputFile();
@@ -385,6 +406,7 @@ bool CopyMemberToFile(FileHandle file, Text member_name) {
     uint16_t count = remaining > kCopyBufferSize ? kCopyBufferSize : static_cast<uint16_t>(remaining);
     uint16_t done = 0;
     ok = ReadMemberBlock(cursor, g_state.copy_buffer, count, &done) && done == count;
+    if (ok && joined.wanted) joined.value = UpdateCrc32(joined.value, g_state.copy_buffer, count);
     // A write of no bytes would cut the file on MS-DOS: an empty block is skipped.
     if (ok && count > 0)
       ok = FileWriteBlock(file, g_state.copy_buffer, count, &done) && done == count;

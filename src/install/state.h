@@ -18,6 +18,8 @@ struct ProductEntry {
   int32_t required_bytes;
   BoundedString<20> default_directory;
   BoundedString<12> run_command;
+  bool has_checksum;  // the info member names the CRC-32 of the joined pieces
+  uint32_t checksum;
 };
 
 // Slots numbered 1 to 8: up to seven products and the closing "EXIT" entry.

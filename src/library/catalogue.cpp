@@ -19,6 +19,31 @@ void ReadInfoMember(MemberCursor cursor, ProductEntry& product, BoundedString<40
   ReadMemberNumber(cursor);
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The checksum line after the nine, taken only when it lies wholly inside the
+// member: the bytes that follow a member of nine lines are another member's.
+void ReadChecksum(MemberCursor cursor, Text name, ProductEntry& product) {
+  product.has_checksum = false;
+  if (MemberBytesLeft(name) <= 0) return;
+  MemberLine line = ReadMemberLine(cursor);
+  if (MemberBytesLeft(name) < 0 || line.length != kChecksumTagLength + kChecksumDigits) return;
+  if (!TextEqual(TextPart(TextOf(line), 0, kChecksumTagLength), TextOf(kChecksumTag))) return;
+  uint32_t value = 0;
+  for (uint16_t i = kChecksumTagLength; i < line.length; ++i) {
+    int digit = HexDigit(line.chars[i]);
+    if (digit < 0) return;
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  product.checksum = value;
+  product.has_checksum = true;
+}
+
 }  // namespace
 
 void LoadCatalogue() {
@@ -39,6 +64,7 @@ void LoadCatalogue() {
     }
     BoundedString<40> signature;
     ReadInfoMember(cursor, product, signature);
+    ReadChecksum(cursor, TextOf(name), product);
     CloseMember(cursor);
     if (!TextEqual(TextOf(signature), TextOf("TDS"))) --g_state.product_count;
 
@@ -61,4 +87,5 @@ void LoadCatalogue() {
   exit_entry.required_bytes = 0;
   Clear(exit_entry.default_directory);
   Clear(exit_entry.run_command);
+  exit_entry.has_checksum = false;
 }

@@ -138,6 +138,17 @@ int32_t MemberSize(Text name) {
   return number == 0 ? -1 : ReadInt32(Entry(number) + 13);
 }
 
+int32_t MemberBytesLeft(Text name) {
+  int16_t number = FindMember(name);
+  int32_t here = 0;
+  if (number == 0 || !FileSeek(reader.file, 0, kSeekFromCurrent, &here)) return -1;
+  int32_t offset = ReadInt32(Entry(number) + 17);
+  int32_t size = ReadInt32(Entry(number) + 13);
+  // A damaged entry, or a position before the member: nothing read is the member's.
+  if (offset < 0 || size < 0 || here < offset) return -1;
+  return size - (here - offset);
+}
+
 MemberLine ReadMemberLine(MemberCursor /*cursor*/) {
   MemberLine line;
   Clear(line);

@@ -34,6 +34,10 @@ bool MemberExists(Text name);
 MemberCursor OpenMember(Text name);
 void CloseMember(MemberCursor cursor);
 int32_t MemberSize(Text name);
+// The bytes of the named member from the shared position to the member's end:
+// negative once reads have run past it, when there is no such member and when
+// its entry is damaged.
+int32_t MemberBytesLeft(Text name);
 
 MemberLine ReadMemberLine(MemberCursor cursor);
 int32_t ReadMemberNumber(MemberCursor cursor);

@@ -44,6 +44,9 @@ void FreeBlock(FarBlock block);
 void CopyBlock(FarBlock to, FarBlock from, uint16_t count);
 // Fills cells (character byte, attribute byte) from the block's first byte on.
 void FillCells(FarBlock block, uint16_t cells, uint8_t character, uint8_t attribute);
+// Adds count bytes of the block to a running CRC-32 (the checksum of ZIP and zlib):
+// start from 0 and pass each result on to the next call.
+uint32_t UpdateCrc32(uint32_t crc, FarBlock block, uint16_t count);
 
 // ---- Text screen --------------------------------------------------------------
 // 80x25 cells, two bytes each (character, attribute), row by row. Columns and

@@ -1,7 +1,9 @@
 // INSTALL.EXE in test mode under DOSBox: installers made by `tailpack pack`
 // from the DOS stub, products whose archive piece is SFXSTUB.EXE with a ZIP.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -22,10 +24,10 @@ const std::string kInfo = "TDS\r\nSample Game\r\n1.0\r\n1000\r\nGAME\r\nGAME.EXE
 class InstallerInDosBox : public DosBoxTest {
  protected:
   // Packs INSTALL.EXE onto drive C: with a backdrop, the info member and the
-  // given further members.
+  // given further members, which may replace the info member.
   void PackInstaller(const std::map<std::string, std::string>& members) {
     std::map<std::string, std::string> all = {{"INSTALL.BIN", std::string(4000, '\x07')}, {"GAME.X00", kInfo}};
-    all.insert(members.begin(), members.end());
+    for (const auto& [name, content] : members) all[name] = content;
     std::string command = "'" TAILPACK_PROGRAM "' pack -s '" + DosProgram("INSTALL.EXE").string() + "' -o '" +
                           Drive().Path("INSTALL.EXE").string() + "'";
     for (const auto& [name, content] : all) {
@@ -116,6 +118,30 @@ TEST_F(InstallerInDosBox, PiecesAreJoinedInOrderThroughTheCopyBuffer) {
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_TRUE(SameBytes(File("GAME/SFX.EXE"), sfx));
   EXPECT_TRUE(SameBytes(File("GAME/DATA.BIN"), data));
+}
+
+// The table loop over the copy buffer must give zlib's CRC-32 across blocks and pieces.
+TEST_F(InstallerInDosBox, JoinedPiecesAreCheckedAgainstTheChecksum) {
+  const std::string data = PseudoRandomBytes(100000, 777);
+  const std::string sfx = MakeSfx({{"DATA.BIN", data}});
+  char line[32];
+  std::snprintf(line, sizeof line, "CRC32 %08lX\r\n",
+                crc32(0, reinterpret_cast<const Bytef*>(sfx.data()), static_cast<uInt>(sfx.size())));
+  const std::size_t half = sfx.size() / 2;
+  std::string damaged = sfx.substr(half);
+  damaged[40000] ^= 0x01;  // in the second block of the last piece
+
+  PackInstaller({{"GAME.X00", kInfo + line}, {"GAME.X01", sfx.substr(0, half)}, {"GAME.Z02", sfx.substr(half)}});
+  RunInstaller("1 C GOOD");
+  EXPECT_EQ(ExitCode(), 0) << ErrorLog();
+  EXPECT_TRUE(SameBytes(File("GOOD/DATA.BIN"), data));
+
+  PackInstaller({{"GAME.X00", kInfo + line}, {"GAME.X01", sfx.substr(0, half)}, {"GAME.Z02", damaged}});
+  RunInstaller("1 C BAD");
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_EQ(ErrorLog(), Log("Sorry, the file C:\\INSTALL.EXE is damaged.  You'll need to", "obtain another copy."));
+  EXPECT_FALSE(fs::exists(Drive().Path("BAD/SFX.EXE"))) << "the damaged extractor is removed";
+  EXPECT_FALSE(fs::exists(Drive().Path("BAD/DATA.BIN"))) << "and never run";
 }
 
 TEST_F(InstallerInDosBox, MissingPieceIsLoggedWithExitCode1) {

@@ -1,5 +1,9 @@
 #include "support/installer_members.h"
 
+#include <zlib.h>
+
+#include <cstdio>
+
 namespace test_platform {
 
 std::string InfoText(std::string_view title, std::string_view required_bytes,
@@ -13,6 +17,13 @@ std::string InfoText(std::string_view title, std::string_view required_bytes,
     text += "\r\n";
   }
   return text;
+}
+
+std::string ChecksumLine(std::string_view joined) {
+  const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(joined.data()), static_cast<uInt>(joined.size()));
+  char line[32];
+  std::snprintf(line, sizeof line, "CRC32 %08lX\r\n", crc);
+  return line;
 }
 
 tailpack::Member MakeMember(std::string_view name, std::string_view content) {

@@ -16,6 +16,10 @@ std::string InfoText(std::string_view title, std::string_view required_bytes = "
                      std::string_view directory = "GAME", std::string_view run = "GAME",
                      std::string_view signature = "TDS");
 
+// The tenth line of an info member: "CRC32 ", the CRC-32 of the joined pieces in
+// eight hexadecimal digits, and CR LF.
+std::string ChecksumLine(std::string_view joined);
+
 tailpack::Member MakeMember(std::string_view name, std::string_view content);
 
 // A backdrop of 2000 cells of one character in one attribute.

@@ -11,6 +11,7 @@
 #include "library/library_reader.h"
 #include "program_run.h"
 #include "test_data.h"
+#include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
@@ -80,7 +81,11 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
   EXPECT_NE(list.output.find(" 4  GAME.X01"), std::string::npos) << list.output;
 
   ASSERT_EQ(Tailpack("extract out/INSTALL TOOL.X00 -o tool.x00").exit_code, 0);
-  EXPECT_EQ(ReadText(Path("tool.x00")), "TDS\r\nA Tool\r\n\r\n5000\r\n\r\n\r\n\r\n0\r\n0\r\n");
+  ASSERT_EQ(Tailpack("extract out/INSTALL TOOL.Z01 -o tool.z01").exit_code, 0);
+  const Bytes tool = ReadFileBytes(Path("tool.z01"));
+  EXPECT_EQ(ReadText(Path("tool.x00")),
+            "TDS\r\nA Tool\r\n\r\n5000\r\n\r\n\r\n\r\n0\r\n0\r\n" + ChecksumLine(Crc32(tool)) + "\r\n")
+      << "the tenth line is the CRC-32 of the extractor";
   std::string joined;
   for (const char* piece : {"GAME.X01", "GAME.X02", "GAME.Z03"}) {
     ASSERT_EQ(Tailpack(std::string("extract out/INSTALL ") + piece + " -o piece").exit_code, 0);
@@ -104,6 +109,47 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
   EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), IncompressibleBytes(30000, 1));
   EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
   EXPECT_EQ(ReadText(Path("drive_c/TOOLS/TOOL.COM")), "tool");
+}
+
+// A byte flipped in the middle of a piece of the built file: verify names the damage, and
+// the installer removes the joined extractor unrun.
+TEST_F(BuildTest, AFlippedByteIsReportedByVerifyAndRefusedByTheInstaller) {
+  ASSERT_EQ(Tailpack("build --quiet manifest.toml").exit_code, 0);
+  const Bytes built = ReadFileBytes(Path("out/INSTALL"));
+  struct Case {
+    const char* piece;
+    const char* choice;
+    std::string finding;
+    const char* target;  // the product's file that the extractor would have written
+  };
+  const Case cases[] = {
+      {"GAME.X02", "1 C GAME", "product GAME: one of the pieces GAME.X01, GAME.X02 and GAME.Z03 is damaged",
+       "GAME/GAME.EXE"},
+      {"TOOL.Z01", "2 C TOOLS", "product TOOL: piece TOOL.Z01 is damaged", "TOOLS/TOOL.COM"},
+  };
+  for (const Case& c : cases) {
+    Bytes damaged = built;
+    for (const MemberEntry& entry : ReadLibrary(built).entries)
+      if (entry.name == c.piece) damaged[std::size_t(entry.offset + entry.size / 2)] ^= 0x01;
+    fs::remove_all(Path("drive_c"));
+    fs::create_directories(Path("drive_c"));
+    WriteFileBytes(Path("drive_c/INSTALL"), damaged);
+    fs::permissions(Path("drive_c/INSTALL"), fs::status(Path("out/INSTALL")).permissions());
+
+    const ProgramRun verify = Tailpack("verify --quiet drive_c/INSTALL");
+    EXPECT_EQ(verify.exit_code, 1) << c.piece;
+    EXPECT_NE(verify.output.find(c.finding), std::string::npos) << verify.output;
+
+    const ProgramRun run =
+        RunIn(Path("drive_c"), std::string("./INSTALL /T ") + c.choice + " 'C:\\' </dev/null >/dev/null");
+    EXPECT_EQ(run.exit_code, 1) << c.piece;
+    EXPECT_EQ(ReadText(Path("drive_c/error.log")),
+              "Error installing pkg: choice:" + std::string(1, c.choice[0]) +
+                  "\r\n   Sorry, the file A:\\INSTALL is damaged.  You'll need to\r\n   obtain another copy.\r\n")
+        << c.piece;
+    EXPECT_FALSE(fs::exists(Path(std::string("drive_c/") + c.target))) << c.piece << ": the extractor never ran";
+    EXPECT_FALSE(fs::exists(Path("drive_c/" + fs::path(c.target).parent_path().string() + "/sfx.exe"))) << c.piece;
+  }
 }
 
 TEST_F(BuildTest, TargetAndOutputOnTheCommandLineWinAndQuietPrintsNothing) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/library_writer.h"
+#include "tailpack/product_info.h"
 
 namespace tailpack {
 namespace {
@@ -50,6 +51,12 @@ std::string Info(const std::string& title = "Game", const std::string& directory
 }
 
 const std::string kScreen(4000, '\x07');
+
+// The info member with the checksum line of these pieces joined.
+std::string CheckedInfo(const std::string& joined) {
+  return Info() + ChecksumLine(Crc32(std::span(reinterpret_cast<const std::uint8_t*>(joined.data()), joined.size()))) +
+         "\r\n";
+}
 
 // INSTALL.BIN and one product GAME in one piece: installs.
 RawInstaller Sound() {
@@ -256,6 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "takes GAME.Z01 as the last piece and never joins GAME.X01"},
         CheckCase{"piece_after_the_last", [] { return Sound().Add("GAME.X02", "x").Finish(); }, Severity::kError,
                   "member GAME.X02 is never joined: GAME.Z01 is the last piece"},
+        CheckCase{"checksum_of_one_piece",
+                  [] {
+                    return RawInstaller()
+                        .Add("INSTALL.BIN", kScreen)
+                        .Add("GAME.X00", CheckedInfo("extractor"))
+                        .Add("GAME.Z01", "extractoR")
+                        .Finish();
+                  },
+                  Severity::kError, "product GAME: piece GAME.Z01 is damaged: the joined pieces give the CRC-32 "},
+        CheckCase{"checksum_of_three_pieces",
+                  [] {
+                    return RawInstaller()
+                        .Add("INSTALL.BIN", kScreen)
+                        .Add("GAME.X00", CheckedInfo("onetwothree"))
+                        .Add("GAME.X01", "one")
+                        .Add("GAME.X02", "twO")
+                        .Add("GAME.Z03", "three")
+                        .Finish();
+                  },
+                  Severity::kError, "product GAME: one of the pieces GAME.X01, GAME.X02 and GAME.Z03 is damaged"},
         CheckCase{"no_last_piece_within_nine",
                   [] {
                     RawInstaller installer;
@@ -286,6 +313,26 @@ TEST(InstallerCheck, SoundInstallerPassesWithItsProductsInMenuOrder) {
   EXPECT_TRUE(check.findings.empty()) << check.findings.front().message;
   EXPECT_TRUE(check.Passed());
   EXPECT_EQ(check.products, (std::vector<std::string>{"GAME", "ZED"}));
+}
+
+// What the installer's run does with each product, whatever else verify reports.
+TEST(InstallerCheck, TellsWhichProductsTheInstallerExtracts) {
+  const InstallerCheck check = CheckInstaller(Sound()
+                                                  .Add("SUMMED.X00", CheckedInfo("ab"))
+                                                  .Add("SUMMED.X01", "a")
+                                                  .Add("SUMMED.Z02", "b")
+                                                  .Add("DAMAGED.X00", CheckedInfo("ab"))
+                                                  .Add("DAMAGED.Z01", "aB")
+                                                  .Add("PARTIAL.X00", Info())
+                                                  .Add("PARTIAL.X01", "a")
+                                                  .Add("STRAY.Z07", "x")
+                                                  .Finish());
+  EXPECT_TRUE(check.starts);
+  EXPECT_EQ(check.products, (std::vector<std::string>{"GAME", "SUMMED", "DAMAGED", "PARTIAL"}));
+  EXPECT_EQ(check.extracts, (std::vector<bool>{true, true, false, false}));
+
+  EXPECT_FALSE(CheckInstaller(RawInstaller().Add("GAME.X00", Info()).Add("GAME.Z01", "x").Finish()).starts)
+      << "without INSTALL.BIN the installer stops at start";
 }
 
 TEST(InstallerCheck, AWrongSignatureDoesNotCountAgainstTheSeven) {

@@ -53,7 +53,7 @@ class ProductTest : public testing::Test {
   fs::path directory_;
 };
 
-TEST_F(ProductTest, InfoMemberHoldsNineLinesWithFieldsAtFullCapacity) {
+TEST_F(ProductTest, InfoMemberHoldsNineLinesWithFieldsAtFullCapacityAndTheChecksum) {
   WriteExtractor(10);
   const ProgramRun run = Tailpack(
       "product --base STAR_1 --extractor sfx.exe --out-dir out"
@@ -70,14 +70,16 @@ TEST_F(ProductTest, InfoMemberHoldsNineLinesWithFieldsAtFullCapacity) {
             "STARFGHT.EXE\r\n"
             "MANUAL.DOC\r\n"
             "0\r\n"
-            "0\r\n");
+            "0\r\n"
+            "CRC32 456CD746\r\n")
+      << "the tenth line is the CRC-32 of the extractor, bytes 0 to 9";
 }
 
 TEST_F(ProductTest, FieldsNotGivenLeaveTheirLinesEmpty) {
   WriteExtractor(10);
   const ProgramRun run = Tailpack("product --base GAME --extractor sfx.exe --out-dir out");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(Written()["GAME.X00"], "TDS\r\n\r\n\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\n");
+  EXPECT_EQ(Written()["GAME.X00"], "TDS\r\n\r\n\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\nCRC32 456CD746\r\n");
 }
 
 struct PieceCase {

@@ -80,6 +80,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
   const Bytes extractor_stub = ReadFileBytes(manifest.extractor_stub);
   for (ProductSpec& product : manifest.products) {
     const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    product.info.checksum = Crc32(extractor.bytes);
     const std::string info = EncodeInfoMember(product.info);
     members.push_back({product.info.base + ".X00", Bytes(info.begin(), info.end())});
     const Bytes& bytes = extractor.bytes;

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string_view>
 
+#include "library/catalogue.h"
 #include "library/library_format.h"
 #include "library/library_reader.h"
 #include "library/parse_number.h"
+#include "tailpack/product_info.h"
 
 namespace tailpack {
 namespace {
@@ -24,7 +26,7 @@ struct Entry {
   std::string name;
   std::int32_t size;
   std::int32_t offset;
-  bool name_fits;  // a name length above 12 never compares equal
+  bool name_fits;  // a name length above 12: the installer compares the 12-byte field
 };
 
 struct Line {
@@ -78,6 +80,7 @@ class Checker {
 
   InstallerCheck Run() {
     if (ReadDirectory()) {
+      result_.starts = true;
       CheckEntries();
       CheckScreen("INSTALL.BIN", true);
       CheckScreen("INSTALL.MSG", false);
@@ -85,7 +88,12 @@ class Checker {
       std::vector<std::string> bases = result_.products;  // a doubled info member offers its product twice
       std::sort(bases.begin(), bases.end());
       bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-      for (const std::string& base : bases) CheckPieces(base);
+      std::map<std::string, bool> extracts;
+      for (const std::string& base : bases) {
+        const int pieces = CheckPieces(base);
+        extracts[base] = pieces > 0 && PiecesCopy(base, pieces) && CheckChecksum(base, pieces);
+      }
+      for (const std::string& base : result_.products) result_.extracts.push_back(extracts[base]);
       CheckStrayPieces();
     }
     return std::move(result_);
@@ -95,13 +103,19 @@ class Checker {
   void Error(const std::string& message) { result_.findings.push_back({Severity::kError, message}); }
   void Warning(const std::string& message) { result_.findings.push_back({Severity::kWarning, message}); }
 
-  // FindMember: the query upper-cased, the stored names compared as they are, the last wins.
+  // FindMember: the query upper-cased, the stored names (never more than their 12-byte
+  // field) compared as they are, the last wins.
   const Entry* Find(const std::string& query) const {
     const std::string name = Upper(query);
     const Entry* found = nullptr;
     for (const Entry& entry : entries_)
-      if (entry.name_fits && entry.name == name) found = &entry;
+      if (entry.name == name) found = &entry;
     return found;
+  }
+
+  // A piece's entry; one exists for every number the joining found.
+  const Entry& Piece(const std::string& base, int number, int last) const {
+    return *Find(PieceName(base, std::uint64_t(number), number == last));
   }
 
   // The member that holds a position of the file, by the directory before the trailer
@@ -191,7 +205,8 @@ class Checker {
     for (const Entry& entry : entries_) {
       const std::string label = "member " + Quoted(entry.name) + " (entry " + std::to_string(entry.number) + ")";
       if (!entry.name_fits)
-        Error("entry " + std::to_string(entry.number) + " has a name length above 12: the installer can never find it");
+        Error("entry " + std::to_string(entry.number) +
+              " has a name length above 12: the installer reads the 12 bytes of its name field instead");
       else if (entry.name.empty())
         Error("entry " + std::to_string(entry.number) + " has an empty name: the installer can never find it");
       else if (HasLowerCase(entry.name))
@@ -217,10 +232,12 @@ class Checker {
   void CheckScreen(const std::string& name, bool required) {
     const Entry* entry = Find(name);
     if (entry == nullptr) {
-      if (required)
+      if (required) {
         Error(
             "no member INSTALL.BIN: the installer stops at start with \"Sorry, file INSTALL.BIN has been damaged."
             "  You will need to obtain\"");
+        result_.starts = false;
+      }
       return;
     }
     if (entry->size < 0 || entry->offset < 0) return;  // reported with the entry
@@ -241,7 +258,7 @@ class Checker {
   void LoadCatalogue() {
     int accepted = 0;
     for (const Entry& listed : entries_) {
-      if (!listed.name_fits || listed.name.size() < 4 || !listed.name.ends_with(".X00")) continue;
+      if (listed.name.size() < 4 || !listed.name.ends_with(".X00")) continue;
       if (accepted == kMaxProducts) {
         Error("info member " + Quoted(listed.name) +
               " is never read: the installer offers seven products and looks no further");
@@ -252,6 +269,7 @@ class Checker {
         Error("info member " + Quoted(listed.name) +
               " has lower-case letters: the installer lists it but cannot open it, and stops at start with "
               "\"Error:  file ... is damaged.  Check your disk\"");
+        result_.starts = false;
         continue;
       }
       if (ReadInfo(*entry)) {
@@ -259,8 +277,10 @@ class Checker {
         result_.products.push_back(entry->name.substr(0, entry->name.size() - 4));
       }
     }
-    if (accepted == 0)
+    if (accepted == 0) {
       Error("no product: the installer stops at start with \"Crucial files are missing from the directory\"");
+      result_.starts = false;
+    }
   }
 
   // Reads the nine lines; true when the signature is right.
@@ -320,7 +340,8 @@ class Checker {
   }
 
   // The joining of archive pieces: .Z0n is looked for before .X0n, numbers 1 to 9 only.
-  void CheckPieces(const std::string& base) {
+  // Returns the number of pieces the installer joins, 0 when it refuses the product.
+  int CheckPieces(const std::string& base) {
     int last = 0;
     for (int number = 1; number <= kMaxPieces && last == 0; ++number) {
       const std::string digit = std::to_string(number);
@@ -335,20 +356,80 @@ class Checker {
       } else if (!x) {
         Error("product " + base + ": piece " + digit + " is missing (neither " + base + ".Z0" + digit + " nor " + base +
               ".X0" + digit + "): installing it stops with \"Sorry, the file ... is damaged.  You'll need to\"");
-        return;
+        return 0;
       }
     }
     if (last == 0) {
       Error("product " + base + " has no last piece: after " + base + ".X01 to " + base +
             ".X09 the installer cuts piece number 10 to \".X01\" and joins the pieces over and over until the disk "
             "is full");
-      return;
+      return 0;
     }
     for (int number = last + 1; number <= kMaxPieces; ++number)
       for (const char* form : {".X0", ".Z0"})
         if (Find(base + form + std::to_string(number)) != nullptr)
           Error("member " + base + form + std::to_string(number) + " is never joined: " + base + ".Z0" +
                 std::to_string(last) + " is the last piece of product " + base);
+    return last;
+  }
+
+  // Whether every piece can be copied: a size of its own, and bytes inside the file
+  // (pieces outside it are reported with their entries).
+  bool PiecesCopy(const std::string& base, int pieces) const {
+    for (int number = 1; number <= pieces; ++number) {
+      const Entry& piece = Piece(base, number, pieces);
+      if (piece.size < 0) return false;
+      if (piece.size == 0) continue;  // nothing is read
+      if (piece.offset < 0 || std::uint64_t(piece.offset) + std::uint64_t(piece.size) > file_.size()) return false;
+    }
+    return true;
+  }
+
+  // The checksum line where the installer takes it: the tenth line of the info member,
+  // lying wholly inside the member, "CRC32 " and eight hexadecimal digits.
+  std::optional<std::uint32_t> ChecksumOf(const Entry& info) const {
+    if (info.offset < 0 || info.size < 0) return std::nullopt;  // the installer takes none either
+    const std::uint64_t end = std::uint64_t(info.offset) + std::uint64_t(info.size);
+    std::uint64_t position = std::uint64_t(info.offset);
+    for (int i = 0; i < kInfoLines; ++i) position = ReadLine(file_, position).next;
+    if (position >= end) return std::nullopt;
+    const Line line = ReadLine(file_, position);
+    const std::string_view text(line.text);
+    if (line.next > end || text.size() != kChecksumTagLength + kChecksumDigits || !text.starts_with(kChecksumTag))
+      return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text.substr(kChecksumTagLength)) {
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      value = value << 4 | std::uint32_t(digit);
+    }
+    return value;
+  }
+
+  // The joined pieces against the checksum of the info member, when it has one. A single
+  // piece is named; of several, one checksum cannot tell which is damaged. False when the
+  // installer refuses them.
+  bool CheckChecksum(const std::string& base, int pieces) {
+    const Entry* info = Find(base + ".X00");
+    const std::optional<std::uint32_t> expected = info ? ChecksumOf(*info) : std::nullopt;
+    if (!expected) return true;
+    std::uint32_t joined = 0;
+    std::string names;
+    for (int number = 1; number <= pieces; ++number) {
+      const Entry& piece = Piece(base, number, pieces);
+      if (piece.size > 0) joined = Crc32(file_.subspan(std::size_t(piece.offset), std::size_t(piece.size)), joined);
+      names += (number > 1 ? (number == pieces ? " and " : ", ") : "") + piece.name;
+    }
+    if (joined == *expected) return true;
+    Error((pieces == 1 ? "product " + base + ": piece " + names + " is damaged"
+                       : "product " + base + ": one of the pieces " + names + " is damaged") +
+          ": the joined pieces give the CRC-32 " + ChecksumLine(joined).substr(kChecksumTagLength) + ", " + info->name +
+          " names " + ChecksumLine(*expected).substr(kChecksumTagLength) +
+          "; installing it stops with \"Sorry, the file ... is damaged.  You'll need to\"");
+    return false;
   }
 
   // Members named like pieces that no offered product joins.

@@ -25,6 +25,11 @@ struct Finding {
 struct InstallerCheck {
   std::vector<Finding> findings;
   std::vector<std::string> products;  // base names of the products the menu offers, in order
+  // The installer's run itself: whether it gets past its start to the products, and for
+  // each product (parallel to products) whether it joins the pieces into a sound
+  // extractor and starts it. Errors of other members do not stop these.
+  bool starts = false;
+  std::vector<bool> extracts;
 
   bool Passed() const;  // no errors: the installer installs every product it holds
 };

@@ -24,13 +24,16 @@ struct ProductOptions {
   fs::path out_dir = ".";
 };
 
-void CopyPiece(std::ifstream& in, const fs::path& path, std::uint64_t size) {
+// Copies the next size bytes of the extractor into a piece and adds them to the checksum.
+void CopyPiece(std::ifstream& in, const fs::path& path, std::uint64_t size, std::uint32_t& checksum) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(1 << 20);
   while (size > 0 && in && out) {
     const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(size, buffer.size()));
     in.read(buffer.data(), n);
     out.write(buffer.data(), in.gcount());
+    checksum = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), std::size_t(in.gcount())),
+                     checksum);
     size -= static_cast<std::uint64_t>(in.gcount());
   }
   out.close();
@@ -50,18 +53,22 @@ void MakeProduct(const ProductOptions& options) {
   const std::uint64_t pieces = CountPieces(size, options.piece_size);
   const std::uint64_t piece_size = options.piece_size == 0 ? size : std::min(options.piece_size, size);
 
-  const std::string info = EncodeInfoMember(options.info);
+  // The pieces first, so that the info member can carry their checksum.
   fs::create_directories(options.out_dir);
-  const fs::path info_path = options.out_dir / (options.info.base + ".X00");
-  WriteFileBytes(info_path, Bytes(info.begin(), info.end()));
-  std::cout << info_path.string() << '\n';
-
+  std::vector<fs::path> piece_paths;
+  std::uint32_t checksum = 0;
   std::ifstream in(options.extractor, std::ios::binary);
   for (std::uint64_t number = 1; number <= pieces; ++number) {
-    const fs::path piece_path = options.out_dir / PieceName(options.info.base, number, number == pieces);
-    CopyPiece(in, piece_path, std::min(piece_size, size - (number - 1) * piece_size));
-    std::cout << piece_path.string() << '\n';
+    piece_paths.push_back(options.out_dir / PieceName(options.info.base, number, number == pieces));
+    CopyPiece(in, piece_paths.back(), std::min(piece_size, size - (number - 1) * piece_size), checksum);
   }
+  ProductInfo info = options.info;
+  info.checksum = checksum;
+  const std::string text = EncodeInfoMember(info);
+  const fs::path info_path = options.out_dir / (options.info.base + ".X00");
+  WriteFileBytes(info_path, Bytes(text.begin(), text.end()));
+  std::cout << info_path.string() << '\n';
+  for (const fs::path& path : piece_paths) std::cout << path.string() << '\n';
 }
 
 }  // namespace
@@ -85,8 +92,9 @@ void ConfigureProductCommand(CLI::App& command) {
   command.footer(
       "Writes BASE.X00, the product's info member, and the archive pieces BASE.X01,\n"
       "BASE.X02, ..., the last one named BASE.Z0n (a single piece is BASE.Z01); pack them\n"
-      "into an installer with `tailpack pack`. At most 9 pieces. Nothing is written when a\n"
-      "field is too long or holds other than printable ASCII.");
+      "into an installer with `tailpack pack`. At most 9 pieces. The info member ends with\n"
+      "the CRC-32 of the extractor, which the installer checks while it joins the pieces.\n"
+      "Nothing is written when a field is too long or holds other than printable ASCII.");
   command.callback([options] { MakeProduct(*options); });
 }
 

@@ -1,9 +1,14 @@
 #include "tailpack/product_info.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+
+#include "library/catalogue.h"
 
 namespace tailpack {
 namespace {
@@ -42,7 +47,24 @@ void CheckTextField(const TextField& field) {
 
 std::string EncodeInfoMember(const ProductInfo& info) {
   return "TDS\r\n" + info.title + "\r\n" + info.version + "\r\n" + std::to_string(info.bytes) + "\r\n" +
-         info.directory + "\r\n" + info.run + "\r\n" + info.document + "\r\n0\r\n0\r\n";
+         info.directory + "\r\n" + info.run + "\r\n" + info.document + "\r\n0\r\n0\r\n" +
+         (info.checksum ? ChecksumLine(*info.checksum) + "\r\n" : "");
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+  // zlib takes at most 4 GiB less one byte per call.
+  constexpr std::size_t kChunk = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, bytes.size() - at);
+    crc = static_cast<std::uint32_t>(crc32(crc, bytes.data() + at, static_cast<uInt>(n)));
+  }
+  return crc;
+}
+
+std::string ChecksumLine(std::uint32_t checksum) {
+  char digits[kChecksumDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(checksum));
+  return std::string(kChecksumTag) + digits;
 }
 
 std::string PieceName(const std::string& base, std::uint64_t number, bool last) {

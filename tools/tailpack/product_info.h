@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace tailpack {
@@ -20,6 +22,9 @@ struct ProductInfo {
   std::string directory;
   std::string run;
   std::string document;
+  // The CRC-32 of the joined pieces, written as a tenth line that the installer checks
+  // while it joins them; readers of the nine lines never see it.
+  std::optional<std::uint32_t> checksum;
 };
 
 struct TextField {
@@ -39,8 +44,15 @@ std::array<TextField, 5> InfoTextFields(const ProductInfo& info);
 // printable ASCII.
 void CheckTextField(const TextField& field);
 
-// The info member's bytes: nine lines ended by CR LF, the signature "TDS" first.
+// The info member's bytes: nine lines ended by CR LF, the signature "TDS" first, and the
+// checksum line when there is a checksum.
 std::string EncodeInfoMember(const ProductInfo& info);
+
+// The CRC-32 of bytes, continued from crc (0 for the first bytes).
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
+
+// "CRC32 " and eight upper-case hexadecimal digits, without the line end.
+std::string ChecksumLine(std::uint32_t checksum);
 
 // BASE.X0n, or BASE.Z0n for the last piece.
 std::string PieceName(const std::string& base, std::uint64_t number, bool last);
