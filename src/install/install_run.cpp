@@ -193,11 +193,7 @@ bool JoinPieces() {
 
 // A damaged extractor could hang the machine: it is removed, never run.
 [[noreturn]] void DiscardDamagedExtractor() {
-  run.output_open = false;
-  FileClose(run.output_file);
-  char path[128];
-  ZeroTerminate(TextOf(run.output_path), path);
-  FileDelete(path);
+  DiscardOutputFile();
   ReportDamagedInstaller();
 }
 
