@@ -40,7 +40,7 @@ void CopyPiece(std::ifstream& in, const fs::path& path, std::uint64_t size) {
 void MakeProduct(const ProductOptions& options) {
   // Everything is checked before the first file is written.
   CheckBaseName(options.info.base);
-  for (const TextField& field : InfoTextFields(options.info)) CheckTextField(field);
+  const std::string info = EncodeInfoMember(options.info);
 
   std::error_code error;
   if (!fs::is_regular_file(options.extractor, error))
@@ -50,7 +50,6 @@ void MakeProduct(const ProductOptions& options) {
   const std::uint64_t pieces = CountPieces(size, options.piece_size);
   const std::uint64_t piece_size = options.piece_size == 0 ? size : std::min(options.piece_size, size);
 
-  const std::string info = EncodeInfoMember(options.info);
   fs::create_directories(options.out_dir);
   const fs::path info_path = options.out_dir / (options.info.base + ".X00");
   WriteFileBytes(info_path, Bytes(info.begin(), info.end()));
@@ -71,7 +70,7 @@ void ConfigureProductCommand(CLI::App& command) {
   command.add_option("--base", options->info.base, "Base name of the product's members (BASE.X00, BASE.X01, ...)")
       ->required();
   command.add_option("--extractor", options->extractor, "Extractor program to split into archive pieces")->required();
-  command.add_option("--title", options->info.title, "Title shown in the menu (at most 40 characters)");
+  command.add_option("--title", options->info.title, "Title shown in the menu (at most 40 characters of code page 437)");
   command.add_option("--version", options->info.version, "Version text (not shown)");
   command.add_option("--bytes", options->info.bytes, "Free bytes the product needs on the target drive; 0: no check")
       ->check(CLI::NonNegativeNumber);
@@ -85,8 +84,9 @@ void ConfigureProductCommand(CLI::App& command) {
   command.footer(
       "Writes BASE.X00, the product's info member, and the archive pieces BASE.X01,\n"
       "BASE.X02, ..., the last one named BASE.Z0n (a single piece is BASE.Z01); pack them\n"
-      "into an installer with `tailpack pack`. At most 9 pieces. Nothing is written when a\n"
-      "field is too long or holds other than printable ASCII.");
+      "into an installer with `tailpack pack`. At most 9 pieces. The texts are UTF-8 and are\n"
+      "written in code page 437; nothing is written when a field is too long or holds a\n"
+      "character that code page 437 lacks.");
   command.callback([options] { MakeProduct(*options); });
 }
 
