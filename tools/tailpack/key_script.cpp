@@ -81,8 +81,13 @@ std::string BiosKeys(std::string_view script) {
           }
         }
       }
-      if (!found)
-        Fail(line, column, "\"" + std::string(1, c) + "\" is no key of a US keyboard; name other keys in braces");
+      if (!found && c > ' ' && c < 0x7F) Fail(line, column, "\"" + std::string(1, c) + "\" is no key of a US keyboard");
+      if (!found) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        Fail(line, column, std::string("byte ") + kDigits[byte >> 4] + kDigits[byte & 15] +
+                               "h is no key; the keys are printable ASCII and names in braces such as {Enter}");
+      }
     }
   }
   return keys;

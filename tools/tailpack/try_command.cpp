@@ -157,6 +157,9 @@ std::string ScreenText(std::string_view record) {
   return text.substr(0, kept);
 }
 
+// KEYFEED.EXE, which types the keys in a headless run; the DOS build puts it beside the stubs.
+fs::path KeyFeeder() { return ProgramDirectory() / "dos" / "KEYFEED.EXE"; }
+
 struct DosRun {
   Ending ending;
   std::optional<int> exit_code;  // from the batch file's ladder
@@ -164,14 +167,33 @@ struct DosRun {
   bool keys_ran_out = false;
 };
 
-DosRun TryInDosBox(const TryOptions& options, const fs::path& scratch) {
-  const fs::path keyfeed = ProgramDirectory() / "dos" / "KEYFEED.EXE";
-  const bool window = !options.keys;
-  if (window && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    throw std::runtime_error("no display for a DOSBox window: give --keys FILE to run the installer headless");
-  if (!window && !fs::is_regular_file(keyfeed))
-    throw std::runtime_error(keyfeed.string() + " does not exist: make dos builds it");
+// The keys of --keys as KEYFEED takes them, or nothing for a DOSBox window. Everything
+// that can stop the try-out is checked before the scratch disks are made.
+std::optional<std::string> PrepareDosBox(const TryOptions& options) {
+  bool dosbox = false;
+  for (std::string_view path = std::getenv("PATH") ? std::getenv("PATH") : ""; !dosbox && !path.empty();) {
+    const std::size_t colon = std::min(path.find(':'), path.size());
+    dosbox = access((fs::path(path.substr(0, colon)) / "dosbox").c_str(), X_OK) == 0;
+    path.remove_prefix(std::min(colon + 1, path.size()));
+  }
+  if (!dosbox) throw std::runtime_error("dosbox is not installed (Debian package dosbox)");
+  if (!options.keys) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      throw std::runtime_error("no display for a DOSBox window: give --keys FILE to run the installer headless");
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(KeyFeeder()))
+    throw std::runtime_error(KeyFeeder().string() + " does not exist: make dos builds it");
+  const Bytes script = ReadFileBytes(*options.keys);
+  try {
+    return BiosKeys(std::string_view(reinterpret_cast<const char*>(script.data()), script.size()));
+  } catch (const KeyScriptError& error) {
+    throw std::runtime_error(options.keys->string() + ", " + error.what());
+  }
+}
 
+DosRun TryInDosBox(const std::optional<std::string>& keys, const fs::path& scratch) {
+  const bool window = !keys;
   // D: holds the helpers, so that A: and C: hold only the installer and what it wrote.
   const fs::path helpers = scratch / "D";
   fs::create_directory(helpers);
@@ -185,16 +207,9 @@ DosRun TryInDosBox(const TryOptions& options, const fs::path& scratch) {
   std::vector<std::string> environment;
   std::size_t key_count = 0;
   if (!window) {
-    const Bytes script = ReadFileBytes(*options.keys);
-    std::string keys;
-    try {
-      keys = BiosKeys(std::string_view(reinterpret_cast<const char*>(script.data()), script.size()));
-    } catch (const KeyScriptError& error) {
-      throw std::runtime_error(options.keys->string() + ", " + error.what());
-    }
-    key_count = keys.size() / 2;
-    WriteFileBytes(helpers / "KEYS.BIN", Bytes(keys.begin(), keys.end()));
-    fs::copy_file(keyfeed, helpers / "KEYFEED.EXE");
+    key_count = keys->size() / 2;
+    WriteFileBytes(helpers / "KEYS.BIN", Bytes(keys->begin(), keys->end()));
+    fs::copy_file(KeyFeeder(), helpers / "KEYFEED.EXE");
     configuration += "[cpu]\ncycles=max\n[mixer]\nnosound=true\n";
     argv.insert(argv.end(), {"-c", "D:\\KEYFEED.EXE D:\\KEYS.BIN D:\\SCREENS.BIN"});
     environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
@@ -205,8 +220,6 @@ DosRun TryInDosBox(const TryOptions& options, const fs::path& scratch) {
 
   DosRun run;
   run.ending = RunProgram(argv, scratch, scratch / "dosbox.log", environment, window ? 0 : kHeadlessSeconds);
-  if (run.ending.finished && run.ending.exit_code == 127)
-    throw std::runtime_error("dosbox did not start: is it installed (Debian package dosbox)?");
   if (fs::is_regular_file(helpers / "EXITCODE.TXT")) {
     const Bytes code = ReadFileBytes(helpers / "EXITCODE.TXT");
     run.exit_code = std::atoi(std::string(code.begin(), code.end()).c_str());
@@ -261,6 +274,7 @@ void Try(const TryOptions& options) {
   if (!options.dos && dos_program)
     throw std::runtime_error(options.installer.string() + " is an MS-DOS installer: add --dos to run it in DOSBox");
 
+  const std::optional<std::string> keys = options.dos ? PrepareDosBox(options) : std::nullopt;
   const fs::path scratch = MakeScratch();
   const fs::path copy = scratch / "A" / (options.dos ? fs::path("INSTALL.EXE") : options.installer.filename());
   fs::copy_file(options.installer, copy);
@@ -270,7 +284,7 @@ void Try(const TryOptions& options) {
   if (options.dos) {
     std::cout << "DOSBox: A: is " << (scratch / "A").string() << ", C: is " << (scratch / "C").string()
               << (options.keys ? "; keys from " + options.keys->string() : std::string("")) << "\n";
-    const DosRun run = TryInDosBox(options, scratch);
+    const DosRun run = TryInDosBox(keys, scratch);
     ending = run.ending;
     exit_code = run.exit_code;
     if (!run.last_screen.empty()) std::cout << "The last screen:\n" << run.last_screen << "\n";
