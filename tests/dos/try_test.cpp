@@ -50,20 +50,26 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
   if (!testing::Test::HasFailure()) fs::remove_all(work);
 }
 
-// Keys that run out end the installer with Ctrl-Break, and the report says so.
-TEST(TryDos, KeysThatRunOutAreNamed) {
+// A title in code page 437 on the MS-DOS menu; keys that run out end the installer with
+// Ctrl-Break, and the report says so.
+TEST(TryDos, MenuShowsACodePage437TitleAndKeysThatRunOutAreNamed) {
   if (!DosBoxInstalled()) GTEST_SKIP() << kNoDosBox;
-  const fs::path work = fs::path(testing::TempDir()) / ("try_dos_short_" + std::to_string(getpid()));
+  const fs::path work = fs::path(testing::TempDir()) / ("try_dos_title_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work / "tmp");
-  const std::string build = "'" TAILPACK_PROGRAM "' build --quiet --target dos '" TAILPACK_SOURCE_DIR
-                            "/demo/demo.toml' -o '" + (work / "INSTALL.EXE").string() + "'";
+  WriteHostFile(work / "title.txt", "{white,blue}Title\n");
+  WriteHostFile(work / "files/README.TXT", "read me\n");
+  WriteHostFile(work / "manifest.toml",
+                "target = \"dos\"\noutput = \"INSTALL.EXE\"\ntitle_screen = \"title.txt\"\n[[product]]\n"
+                "base = \"GAME\"\ntitle = \"\u00dcber Caf\u00e9 \u2591\u2592\u2593 \u00bd \u00a3\"\nfiles = \"files\"\n");
+  const std::string build = "'" TAILPACK_PROGRAM "' build --quiet '" + (work / "manifest.toml").string() + "'";
   ASSERT_EQ(std::system(build.c_str()), 0) << build;
-  WriteHostFile(work / "keys.txt", "{Space}");
+  WriteHostFile(work / "keys.txt", "");
   const std::string command = "cd '" + work.string() + "' && TMPDIR='" + (work / "tmp").string() +
                               "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt INSTALL.EXE >output.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(work / "output.txt");
   const std::string output = ReadHostFile(work / "output.txt");
+  EXPECT_NE(output.find("     ->1.  Über Café ░▒▓ ½ £\n       2.  EXIT\n"), std::string::npos) << output;
   EXPECT_NE(output.find("asked for more keys than keys.txt holds"), std::string::npos) << output;
   EXPECT_NE(output.find("Nothing was installed on C:."), std::string::npos) << output;
   EXPECT_NE(output.find("The installer ended with exit code 255."), std::string::npos) << output;
