@@ -79,6 +79,7 @@ TEST_F(TryRefusals, AreMadeBeforeAnyScratchDisk) {
       {"--dos --keys keys.txt INSTALL", 1, "INSTALL is no MS-DOS program: leave out --dos for a host installer"},
       {"--keys keys.txt INSTALL", 2, "--keys requires --dos"},
       {"--dos --keys gone.txt INSTALL.EXE", 2, "gone.txt"},
+      {"INSTALL", 1, "INSTALL is not executable (chmod +x)"},
   };
   for (const auto& c : cases) {
     const ProgramRun run = Try(c.arguments);

@@ -53,6 +53,8 @@ std::optional<std::uint8_t> Cp437Byte(char32_t code_point) {
 
 char32_t Cp437Glyph(std::uint8_t byte) { return host::UnicodeFromCp437(byte); }
 
+std::string Utf8FromCp437(std::string_view bytes) { return host::Utf8FromCp437(bytes); }
+
 std::string CodePointName(char32_t code_point) {
   char digits[8];
   auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(code_point), 16).ptr;

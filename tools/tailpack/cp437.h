@@ -20,6 +20,9 @@ std::optional<std::uint8_t> Cp437Byte(char32_t code_point);
 // gives a space.
 char32_t Cp437Glyph(std::uint8_t byte);
 
+// Code page 437 bytes as the UTF-8 text of the characters the screen shows for them.
+std::string Utf8FromCp437(std::string_view bytes);
+
 // "U+20AC".
 std::string CodePointName(char32_t code_point);
 

@@ -135,23 +135,11 @@ std::string ScreenText(std::string_view record) {
   std::string text;
   std::size_t kept = 0;
   for (int row = 0; row < 25; ++row) {
-    std::u32string line;
-    for (int column = 0; column < 80; ++column)
-      line += Cp437Glyph(static_cast<std::uint8_t>(record[4 + 2 * (row * 80 + column)]));
-    while (!line.empty() && (line.back() == U' ' || line.back() == U'\u00A0')) line.pop_back();
-    for (char32_t c : line) {
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    text += '\n';
+    std::string line;
+    for (int column = 0; column < 80; ++column) line += record[4 + 2 * (row * 80 + column)];
+    // Bytes 00h and FFh show as blanks too.
+    line.erase(line.find_last_not_of(std::string_view(" \0\xFF", 3)) + 1);
+    text += Utf8FromCp437(line) + "\n";
     if (!line.empty()) kept = text.size();
   }
   return text.substr(0, kept);
@@ -273,6 +261,8 @@ void Try(const TryOptions& options) {
     throw std::runtime_error(options.installer.string() + " is no MS-DOS program: leave out --dos for a host installer");
   if (!options.dos && dos_program)
     throw std::runtime_error(options.installer.string() + " is an MS-DOS installer: add --dos to run it in DOSBox");
+  if (!options.dos && access(options.installer.c_str(), X_OK) != 0)
+    throw std::runtime_error(options.installer.string() + " is not executable (chmod +x)");
 
   const std::optional<std::string> keys = options.dos ? PrepareDosBox(options) : std::nullopt;
   const fs::path scratch = MakeScratch();
@@ -306,8 +296,10 @@ void Try(const TryOptions& options) {
     std::cout << "The installer ended with exit code " << *exit_code << ".\n";
   else if (ending.finished && options.dos)
     std::cout << "The installer did not end: DOSBox was left while it ran.\n";
+  std::string quoted = scratch.string();  // for the shell, in single quotes
+  for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4) quoted.replace(at, 1, "'\\''");
   std::cout << "The scratch disks A and C stay in " << scratch.string() << " for a look; remove them with\n  rm -r '"
-            << scratch.string() << "'\n";
+            << quoted << "'\n";
 }
 
 }  // namespace
