@@ -25,8 +25,8 @@ dos: setup
 	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
 	cmake --build $(BUILD)/dos
 
-# The demo installer for MS-DOS in a DOSBox window: A: holds INSTALL.EXE, C: is empty
-# (both in $(BUILD)/dos-demo).
+# The demo installer for MS-DOS in a DOSBox window, through `tailpack try --dos`: A: holds
+# INSTALL.EXE, C: is empty (scratch folders, kept and named at the end).
 .PHONY: dos-demo
 dos-demo: build dos
 	@scripts/dos_demo.sh $(BUILD)

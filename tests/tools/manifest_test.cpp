@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tailpack/installer_build.h"
+#include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
@@ -179,9 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
             "title_of_41",
             kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"" + std::string(41, 'T') + "\"\nfiles = \"files\"\n",
             "manifest.toml:7:9: title \"" + std::string(41, 'T') + "\" has 41 characters; the installer keeps 40"},
-        MistakeCase{"title_not_ascii",
-                    kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Caf\xC3\xA9\"\nfiles = \"files\"\n",
-                    "manifest.toml:7:9: title \"Caf\xC3\xA9\" holds a character other than printable ASCII"},
         MistakeCase{"directory_of_21", kTop + Product() + "directory = \"" + std::string(21, 'D') + "\"\n",
                     "manifest.toml:9:13: directory \"" + std::string(21, 'D') + "\" has 21 characters"},
         MistakeCase{"directory_name_of_9", kTop + Product() + "directory = 'GAMES\\STARFALL2'\n",
@@ -207,6 +205,64 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"missing_files", kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nfiles = \"gone\"\n",
                     "manifest.toml:8:9: files \"gone\" does not exist"}),
     [](const testing::TestParamInfo<MistakeCase>& info) { return info.param.name; });
+
+// The texts are UTF-8 in the manifest and code page 437 in the info member; a character
+// the installer cannot show is refused at its own line and column.
+struct TextCase {
+  const char* name;
+  std::string line;      // line 8 of the manifest, in a sound product
+  std::string encoded;   // the field's bytes in the info member, when accepted
+  std::string message;   // part of the refusal, when refused
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
+class ManifestTexts : public ManifestTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(ManifestTexts, AreWrittenInCodePage437) {
+  const TextCase& c = GetParam();
+  const std::string manifest = kTop + "[[product]]\nbase = \"GAME\"\nfiles = \"files\"\n" + c.line + "\n" +
+                               (c.line.starts_with("title") ? "" : "title = \"Game\"\n");
+  if (!c.message.empty()) {
+    const std::string message = Refusal(manifest);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    return;
+  }
+  Write("manifest.toml", manifest);
+  const ProductInfo info = ReadManifest(directory_ / "manifest.toml").products.at(0).info;
+  const std::string key = c.line.substr(0, c.line.find(' '));
+  for (const TextField& field : InfoTextFields(info)) {
+    if (field.name == key || (key == "run" && field.name == std::string("run command"))) {
+      EXPECT_EQ(EncodeTextField(field), c.encoded);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManifestTexts,
+    testing::Values(
+        TextCase{"accented_letters", "title = \"Über Café Niño Ægir\"", "\x9A" "ber Caf\x82 Ni\xA4o \x92gir", ""},
+        TextCase{"box_and_block_characters", "title = '╔═╗ ░▒▓ █ ½ £'", "\xC9\xCD\xBB \xB0\xB1\xB2 \xDB \xAB \x9C", ""},
+        TextCase{"escapes_and_upper_case_accents", "run = \"\\u00C9T\\u00C9.EXE\"", "\x90T\x90.EXE", ""},
+        TextCase{"title_of_40_bytes_from_60", "title = \"" + [] {
+                   std::string title;
+                   for (int i = 0; i < 20; ++i) title += "é";
+                   return title + std::string(20, 'x');
+                 }() + "\"",
+                 std::string(20, '\x82') + std::string(20, 'x'), ""},
+        TextCase{"title_of_41_bytes", "title = \"" + std::string(40, 'x') + "é\"", "",
+                 "manifest.toml:8:9: title \"" + std::string(40, 'x') + "é\" has 41 characters; the installer keeps 40"},
+        TextCase{"euro_sign", "title = \"Preis 5 €\"", "",
+                 "manifest.toml:8:18: title \"Preis 5 €\": character U+20AC \"€\" is not in code page 437"},
+        TextCase{"euro_sign_after_an_escape", "version = \"Caf\\u00E9 \\u20AC\"", "",
+                 "manifest.toml:8:22: version \"Café €\": character U+20AC \"€\" is not in code page 437"},
+        TextCase{"euro_sign_in_a_literal_string", "document = 'Ä\\€'", "",
+                 "manifest.toml:8:15: document \"Ä\\€\": character U+20AC"},
+        TextCase{"tab", "title = \"A\\tB\"", "", "manifest.toml:8:11: title \"A\tB\": control character U+0009"},
+        TextCase{"glyph_of_a_line_feed", "title = \"A◙B\"", "",
+                 "manifest.toml:8:11: title \"A◙B\": character \"◙\" is the code page 437 byte of a backspace, "
+                 "line feed or carriage return"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 // What only building the products finds, still pointing at the manifest.
 class ManifestBuild : public ManifestTest {

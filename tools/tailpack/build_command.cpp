@@ -1,4 +1,5 @@
 // tailpack build MANIFEST [--target host|dos] [-o OUT] [--quiet]
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/cp437.h"
 #include "tailpack/installer_build.h"
 #include "tailpack/manifest.h"
 
@@ -34,10 +36,14 @@ void Build(const BuildOptions& options) {
   std::cout << manifest.output.string() << ": " << built.products.size()
             << (built.products.size() == 1 ? " product, " : " products, ") << built.members << " members, "
             << built.file.size() << " bytes, verified\n";
-  for (const BuiltProduct& product : built.products)
-    std::cout << "  " << std::left << std::setw(8) << product.base << "  " << std::setw(40) << product.title
-              << std::right << "  " << product.pieces << (product.pieces == 1 ? " piece,  " : " pieces, ")
+  for (const BuiltProduct& product : built.products) {
+    // Padded by characters, not by the bytes of their UTF-8 form.
+    const std::size_t width = Cp437FromUtf8(product.title).size();
+    std::cout << "  " << std::left << std::setw(8) << product.base << "  " << product.title
+              << std::string(40 - std::min<std::size_t>(width, 40), ' ') << std::right << "  " << product.pieces
+              << (product.pieces == 1 ? " piece,  " : " pieces, ")
               << std::setw(10) << product.extractor_size << " bytes, needs " << product.required_bytes << " bytes\n";
+  }
 }
 
 }  // namespace

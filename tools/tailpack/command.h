@@ -16,5 +16,6 @@ void ConfigureBuildCommand(CLI::App& command);
 void ConfigureVerifyCommand(CLI::App& command);
 void ConfigureExtractCommand(CLI::App& command);
 void ConfigurePreviewCommand(CLI::App& command);
+void ConfigureTryCommand(CLI::App& command);
 
 }  // namespace tailpack

@@ -22,6 +22,7 @@ constexpr CommandEntry kCommands[] = {
     {"verify", "Report everything that would go wrong when an installer runs", tailpack::ConfigureVerifyCommand},
     {"extract", "Write one member of an installer to a file", tailpack::ConfigureExtractCommand},
     {"preview", "Draw an installer's screens as a PNG picture or in the terminal", tailpack::ConfigurePreviewCommand},
+    {"try", "Run an installer on scratch disks as a user meets it, and show what it installed", tailpack::ConfigureTryCommand},
 };
 
 }  // namespace

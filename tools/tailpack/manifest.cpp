@@ -86,7 +86,8 @@ class ManifestReader {
 
   void Read() {
     const Bytes bytes = ReadFileBytes(manifest_.file);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    source_.assign(bytes.begin(), bytes.end());
+    const std::string_view text = source_;
     toml::table table;
     try {
       table = toml::parse(text, manifest_.file.string());
@@ -128,6 +129,61 @@ class ManifestReader {
     if (const auto* value = node->as_string()) return value->get();
     Error(PositionOf(node->source()), "\"" + std::string(key) + "\" must be a text in quotes");
     return std::nullopt;
+  }
+
+  // The place of the character that starts `offset` bytes into the text of the string
+  // value at value_at, found by reading the string as TOML writes it: quotes, escapes and
+  // line-ending backslashes. Columns count characters, as the TOML parser's do.
+  SourcePosition PlaceInString(SourcePosition value_at, std::size_t offset) const {
+    const std::string_view source = source_;
+    std::size_t i = 0;
+    for (int line = 1; line < value_at.line && i != std::string_view::npos; ++line) {
+      i = source.find('\n', i);
+      if (i != std::string_view::npos) ++i;
+    }
+    SourcePosition at{value_at.line, 1};
+    const auto advance = [&](std::size_t bytes) {  // over source bytes, counting lines and characters
+      for (; bytes > 0 && i < source.size(); --bytes, ++i) {
+        const auto byte = static_cast<unsigned char>(source[i]);
+        if (byte == '\n') at = {at.line + 1, 1};
+        else if (i + 1 == source.size() || (source[i + 1] & 0xC0) != 0x80) ++at.column;  // a character ends
+      }
+    };
+    while (i < source.size() && at.column < value_at.column) advance(1);
+    const std::string_view rest = source.substr(std::min(i, source.size()));
+    const bool literal = rest.starts_with('\'');
+    const bool multi_line = rest.starts_with("\"\"\"") || rest.starts_with("'''");
+    if (!literal && !rest.starts_with('"')) return value_at;
+    advance(multi_line ? 3 : 1);
+    if (multi_line && source.substr(i).starts_with("\r\n")) advance(2);
+    else if (multi_line && source.substr(i).starts_with("\n")) advance(1);
+    std::size_t decoded = 0;  // bytes of the value's text passed so far
+    while (i < source.size()) {
+      if (decoded >= offset) return at;
+      const char c = source[i];
+      if (c == '\\' && !literal && i + 1 < source.size()) {
+        const char kind = source[i + 1];
+        if (kind == 'u' || kind == 'U' || kind == 'x') {
+          const std::size_t digits = kind == 'u' ? 4 : kind == 'U' ? 8 : 2;
+          std::uint32_t code_point = 0;
+          std::from_chars(source.data() + i + 2, source.data() + std::min(source.size(), i + 2 + digits), code_point,
+                          16);
+          decoded += code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+          advance(2 + digits);
+        } else if (kind == ' ' || kind == '\t' || kind == '\r' || kind == '\n') {
+          advance(1);  // a line-ending backslash: the white space up to the next text goes
+          while (i < source.size() && std::string_view(" \t\r\n").find(source[i]) != std::string_view::npos) advance(1);
+        } else {
+          ++decoded;
+          advance(2);
+        }
+      } else {
+        const std::size_t length = (c & 0x80) == 0 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        decoded += length;
+        advance(length);
+      }
+    }
+    return value_at;
   }
 
   SourcePosition At(const toml::table& table, std::string_view key) {
@@ -333,11 +389,12 @@ class ManifestReader {
       if (const auto value = String(table, text.key)) product.info.*text.field = *value;
     for (const TextField& field : InfoTextFields(product.info)) {
       try {
-        CheckTextField(field);
-      } catch (const std::runtime_error& error) {
+        EncodeTextField(field);
+      } catch (const TextFieldError& error) {
         const auto key = std::find_if(std::begin(texts), std::end(texts),
                                       [&](const auto& text) { return &(product.info.*text.field) == &field.value; });
-        Error(At(table, key->key), error.what());
+        const SourcePosition value_at = At(table, key->key);
+        Error(error.offset() == std::string::npos ? value_at : PlaceInString(value_at, error.offset()), error.what());
       }
     }
     if (const auto refusal = DirectoryRefusal(product.info.directory))
@@ -365,6 +422,7 @@ class ManifestReader {
   Manifest& manifest_;
   const ManifestOverrides& overrides_;
   fs::path folder_;
+  std::string source_;  // the manifest's text, for places inside its strings
   std::vector<std::pair<SourcePosition, std::string>> errors_;
 };
 

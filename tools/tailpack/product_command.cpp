@@ -43,7 +43,7 @@ void CopyPiece(std::ifstream& in, const fs::path& path, std::uint64_t size, std:
 void MakeProduct(const ProductOptions& options) {
   // Everything is checked before the first file is written.
   CheckBaseName(options.info.base);
-  for (const TextField& field : InfoTextFields(options.info)) CheckTextField(field);
+  EncodeInfoMember(options.info);  // throws for a text the installer cannot take
 
   std::error_code error;
   if (!fs::is_regular_file(options.extractor, error))
@@ -78,7 +78,7 @@ void ConfigureProductCommand(CLI::App& command) {
   command.add_option("--base", options->info.base, "Base name of the product's members (BASE.X00, BASE.X01, ...)")
       ->required();
   command.add_option("--extractor", options->extractor, "Extractor program to split into archive pieces")->required();
-  command.add_option("--title", options->info.title, "Title shown in the menu (at most 40 characters)");
+  command.add_option("--title", options->info.title, "Title shown in the menu (at most 40 characters of code page 437)");
   command.add_option("--version", options->info.version, "Version text (not shown)");
   command.add_option("--bytes", options->info.bytes, "Free bytes the product needs on the target drive; 0: no check")
       ->check(CLI::NonNegativeNumber);
@@ -92,9 +92,10 @@ void ConfigureProductCommand(CLI::App& command) {
   command.footer(
       "Writes BASE.X00, the product's info member, and the archive pieces BASE.X01,\n"
       "BASE.X02, ..., the last one named BASE.Z0n (a single piece is BASE.Z01); pack them\n"
-      "into an installer with `tailpack pack`. At most 9 pieces. The info member ends with\n"
-      "the CRC-32 of the extractor, which the installer checks while it joins the pieces.\n"
-      "Nothing is written when a field is too long or holds other than printable ASCII.");
+      "into an installer with `tailpack pack`. At most 9 pieces. The texts are UTF-8 and are\n"
+      "written in code page 437; nothing is written when a field is too long or holds a\n"
+      "character that code page 437 lacks. The info member ends with the CRC-32 of the\n"
+      "extractor, which the installer checks while it joins the pieces.");
   command.callback([options] { MakeProduct(*options); });
 }
 

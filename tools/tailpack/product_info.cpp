@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "library/catalogue.h"
+#include "tailpack/cp437.h"
 
 namespace tailpack {
 namespace {
@@ -35,19 +36,41 @@ std::array<TextField, 5> InfoTextFields(const ProductInfo& info) {
            {"document", info.document, 255}}};
 }
 
-void CheckTextField(const TextField& field) {
-  if (field.value.size() > field.capacity)
-    throw std::runtime_error(std::string(field.name) + " \"" + field.value + "\" has " +
-                             std::to_string(field.value.size()) + " characters; the installer keeps " +
-                             std::to_string(field.capacity));
-  if (!std::all_of(field.value.begin(), field.value.end(), [](char c) { return c >= ' ' && c <= '~'; }))
-    throw std::runtime_error(std::string(field.name) + " \"" + field.value +
-                             "\" holds a character other than printable ASCII");
+std::string EncodeTextField(const TextField& field) {
+  std::string bytes;
+  try {
+    bytes = Cp437FromUtf8(field.value);
+  } catch (const Cp437Error& error) {
+    throw TextFieldError(error.offset(),
+                         std::string(field.name) + " \"" + field.value + "\": " + error.what());
+  }
+  // The glyphs of these bytes exist, but the installer's text output moves the cursor for
+  // them, and a carriage return would end the info member's line.
+  constexpr std::string_view kCursorMoves = "\b\n\r";
+  if (const std::size_t at = bytes.find_first_of(kCursorMoves); at != std::string::npos) {
+    std::size_t offset = 0;  // the character's place in the UTF-8 text
+    for (std::size_t character = 0; character < at; ++character) NextCp437Byte(field.value, offset);
+    std::size_t end = offset;
+    NextCp437Byte(field.value, end);
+    throw TextFieldError(offset, std::string(field.name) + " \"" + field.value + "\": character \"" +
+                                     field.value.substr(offset, end - offset) +
+                                     "\" is the code page 437 byte of a backspace, line feed or carriage return, "
+                                     "which the installer does not show");
+  }
+  if (bytes.size() > field.capacity)
+    throw TextFieldError(std::string::npos, std::string(field.name) + " \"" + field.value + "\" has " +
+                                                std::to_string(bytes.size()) + " characters; the installer keeps " +
+                                                std::to_string(field.capacity));
+  return bytes;
 }
 
 std::string EncodeInfoMember(const ProductInfo& info) {
-  return "TDS\r\n" + info.title + "\r\n" + info.version + "\r\n" + std::to_string(info.bytes) + "\r\n" +
-         info.directory + "\r\n" + info.run + "\r\n" + info.document + "\r\n0\r\n0\r\n" +
+  const std::array<TextField, 5> fields = InfoTextFields(info);
+  std::array<std::string, 5> text;
+  for (std::size_t i = 0; i < fields.size(); ++i) text[i] = EncodeTextField(fields[i]);
+  const auto& [title, version, directory, run, document] = text;
+  return "TDS\r\n" + title + "\r\n" + version + "\r\n" + std::to_string(info.bytes) + "\r\n" + directory + "\r\n" +
+         run + "\r\n" + document + "\r\n0\r\n0\r\n" +
          (info.checksum ? ChecksumLine(*info.checksum) + "\r\n" : "");
 }
 

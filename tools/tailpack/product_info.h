@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 namespace tailpack {
@@ -14,6 +15,8 @@ namespace tailpack {
 inline constexpr std::uint64_t kMaxPieces = 9;
 inline constexpr std::size_t kMaxBaseName = 8;  // BASE.X01 must fit a 12-character member name
 
+// The texts are UTF-8, as the distributor writes them; the info member holds them in code
+// page 437, the installer's character set.
 struct ProductInfo {
   std::string base;
   std::string title;
@@ -29,8 +32,20 @@ struct ProductInfo {
 
 struct TextField {
   const char* name;
-  const std::string& value;
-  std::size_t capacity;  // what the installer keeps of the line
+  const std::string& value;  // UTF-8
+  std::size_t capacity;      // the code page 437 bytes that the installer keeps of the line
+};
+
+// A text field that the installer cannot show as written; what() names the field.
+class TextFieldError : public std::runtime_error {
+ public:
+  TextFieldError(std::size_t offset, const std::string& what) : std::runtime_error(what), offset_(offset) {}
+  // Where the character at fault starts in the UTF-8 text, or std::string::npos when the
+  // whole text is (it is too long).
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
 };
 
 // Throws std::runtime_error unless base can name the product's members: 1 to 8 of the
@@ -40,12 +55,14 @@ void CheckBaseName(const std::string& base);
 // The text lines of the info member with the capacities the installer cuts them to.
 std::array<TextField, 5> InfoTextFields(const ProductInfo& info);
 
-// Throws std::runtime_error when the installer would cut the field or it holds other than
-// printable ASCII.
-void CheckTextField(const TextField& field);
+// The field's code page 437 bytes. Throws TextFieldError for a character that code page 437
+// lacks, one whose byte the installer's text output takes for backspace, line feed or
+// carriage return, and a text longer than the installer keeps.
+std::string EncodeTextField(const TextField& field);
 
-// The info member's bytes: nine lines ended by CR LF, the signature "TDS" first, and the
-// checksum line when there is a checksum.
+// The info member's bytes: nine lines ended by CR LF, the signature "TDS" first, the texts
+// in code page 437, and the checksum line when there is a checksum. Throws TextFieldError
+// as EncodeTextField.
 std::string EncodeInfoMember(const ProductInfo& info);
 
 // The CRC-32 of bytes, continued from crc (0 for the first bytes).

@@ -27,36 +27,6 @@ struct Position {
                         ": " + what);
 }
 
-std::string HexCodePoint(char32_t code_point) {
-  char digits[8];
-  auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(code_point), 16).ptr;
-  std::string hex(digits, end);
-  std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::toupper(c); });
-  return "U+" + std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
-}
-
-// Decodes the UTF-8 sequence at text[index] and moves index past it; nothing when the
-// bytes are not valid UTF-8.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& index) {
-  const auto lead = static_cast<unsigned char>(text[index++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;  // continuation bytes that follow the lead byte
-  if (lead >= 0xC2 && lead < 0xE0) extra = 1;
-  else if (lead >= 0xE0 && lead < 0xF0) extra = 2;
-  else if (lead >= 0xF0 && lead < 0xF5) extra = 3;
-  else return std::nullopt;
-  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};  // below these: overlong forms
-  const char32_t shortest = kShortest[extra];
-  char32_t code_point = lead & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) return std::nullopt;
-    code_point = code_point << 6 | (static_cast<unsigned char>(text[index++]) & 0x3F);
-  }
-  if (code_point < shortest || (code_point >= 0xD800 && code_point < 0xE000) || code_point > 0x10FFFF)
-    return std::nullopt;
-  return code_point;
-}
-
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -108,17 +78,14 @@ std::uint8_t ConvertLine(std::string_view line, std::uint8_t attribute, Position
       index = close + 1;
       continue;
     }
-    const std::size_t start = index;
-    const std::optional<char32_t> code_point = DecodeUtf8(line, index);
-    if (!code_point) Fail(at, "the text is not valid UTF-8");
-    const std::optional<std::uint8_t> byte = Cp437Byte(*code_point);
-    if (!byte && (*code_point < 0x20 || *code_point == 0x7F))
-      Fail(at, "control character " + HexCodePoint(*code_point) + " cannot be shown on a screen");
-    if (!byte)
-      Fail(at, "character " + HexCodePoint(*code_point) + " \"" + std::string(line.substr(start, index - start)) +
-                   "\" is not in code page 437");
+    std::uint8_t byte = 0;
+    try {
+      byte = NextCp437Byte(line, index);
+    } catch (const Cp437Error& error) {
+      Fail(at, error.what());
+    }
     if (at.column > kScreenColumns) Fail(at, "the line is longer than 80 columns");
-    row[2 * (at.column - 1)] = *byte;
+    row[2 * (at.column - 1)] = byte;
     row[2 * (at.column - 1) + 1] = attribute;
     ++at.column;
   }

@@ -1,8 +1,6 @@
-// Code page 437, the character set of the PC text screen, and its Unicode
-// equivalents for display on a terminal.
-#include <array>
+#include "platform/host/code_page_437.h"
 
-#include "platform/host/host.h"
+#include <array>
 
 namespace host {
 namespace {

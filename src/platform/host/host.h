@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/code_page_437.h"
+
 namespace host {
 
 // ---- Start-up and reset -------------------------------------------------------
@@ -65,13 +67,7 @@ CursorPosition ScreenCursor();
 // Fills the screen with blanks in light grey on black and homes the cursor.
 void ClearScreenStore();
 
-// ---- Code page 437 ------------------------------------------------------------
-
-// The character a code page 437 byte shows on a PC screen (0 shows as a blank).
-char32_t UnicodeFromCp437(uint8_t code);
-// The code page 437 byte that shows a character, if the code page has one.
-std::optional<uint8_t> Cp437FromUnicode(char32_t character);
-std::string Utf8FromCp437(std::string_view bytes);
+// ---- Screen text ----------------------------------------------------------------
 
 // The screen as 25 lines of UTF-8 text, each 80 characters and a line feed.
 std::string ScreenText();

@@ -17,6 +17,10 @@ Int16Handler:
         je      1f
         cmpb    $0x10, %ah
         je      1f
+        cmpb    $0x01, %ah
+        je      3f
+        cmpb    $0x11, %ah
+        je      3f
         ljmp    *%cs:old_int16
 1:      sti
         pushw   %bx
@@ -44,6 +48,29 @@ Int16Handler:
         popw    %si
         popw    %bx
         iret
+
+// A keystroke check, as programs that run until a key make it: the next key
+// of the list, left there for the read (ZF clear). A list that has run out
+// reports a zero key too, so that the read that follows gets the Ctrl-Break
+// instead of the program waiting for ever. No screen is dumped.
+3:      sti
+        pushw   %si
+        pushw   %ds
+        pushw   %cs
+        popw    %ds
+        xorw    %ax, %ax
+        movw    key_index, %si
+        cmpw    key_count, %si
+        jae     4f
+        shlw    $1, %si
+        movw    keys(%si), %ax
+4:      popw    %ds
+        popw    %si
+        pushw   %bx
+        movw    $1, %bx
+        orw     %bx, %bx                // clears ZF: a key is waiting
+        popw    %bx
+        lret    $2                      // returns with these flags, not the caller's
 
         .globl  Int21Handler
 Int21Handler:

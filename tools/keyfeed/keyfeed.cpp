@@ -1,12 +1,14 @@
-// KEYFEED.EXE: a resident key feeder for runs of the installer in DOSBox.
+// KEYFEED.EXE: a resident key feeder for runs of the installer in DOSBox, headless:
+// `tailpack try --keys` and the DOSBox tests.
 //
 //   KEYFEED KEYFILE DUMPFILE
 //
 // KEYFILE holds the keys as the BIOS reports them, two bytes each (character,
 // scan code); they are handed out, one per INT 16h read, to whatever program
-// reads the keyboard next. When they run out, a read gets Ctrl-Break. Before
-// every key and at every program end the text screen is appended to DUMPFILE
-// (see resident_handlers.S), so runs can be compared with the host build.
+// reads the keyboard next, and a keystroke check sees the next one. When they
+// run out, a read gets Ctrl-Break. Before every key and at every program end
+// the text screen is appended to DUMPFILE (see resident_handlers.S), so runs
+// can be compared with the host build.
 #include <stdint.h>
 
 #include "library/bounded_string.h"

@@ -1,0 +1,93 @@
+// tailpack try: the keys written as text, and the refusals that come before any scratch
+// disk is made. The runs themselves are in tests/dos/try_test.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "program_run.h"
+#include "tailpack/key_script.h"
+
+namespace tailpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KeyCase {
+  const char* name;
+  std::string script;
+  std::string keys;   // character and scan code of each key, when accepted
+  std::string error;  // part of the refusal, when refused
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyScripts : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyScripts, GiveBiosKeys) {
+  const KeyCase& c = GetParam();
+  try {
+    EXPECT_EQ(BiosKeys(c.script), c.keys);
+    EXPECT_TRUE(c.error.empty());
+  } catch (const KeyScriptError& error) {
+    EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+    EXPECT_FALSE(c.error.empty()) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyScripts,
+    testing::Values(
+        KeyCase{"named_keys_in_any_case", "{Space}{ENTER}{esc}", std::string(" \x39\r\x1C\x1B\x01"), ""},
+        KeyCase{"extended_keys_give_a_zero_character", "{Up}{PgDn}{F10}", std::string("\0\x48\0\x51\0\x44", 6), ""},
+        KeyCase{"letters_digits_and_shifted_characters", "yY1!\\|", "y\x15Y\x15" "1\x02!\x02\\\x2B|\x2B", ""},
+        KeyCase{"line_ends_type_nothing", "y\r\nn\n", "y\x15n\x31", ""},
+        KeyCase{"double_brace", "{{", "{\x1A", ""},
+        KeyCase{"unknown_name", "yy\n {Return}", "", "line 2, column 2: unknown key {Return}"},
+        KeyCase{"unclosed_brace", "{Enter", "", "line 1, column 1: \"{\" without a closing \"}\""},
+        KeyCase{"not_on_a_us_keyboard", "\xC3\xA9", "", "line 1, column 1: byte C3h is no key"},
+        KeyCase{"binary_key_file", std::string("\r\x1C", 2), "", "line 1, column 1: byte 1Ch is no key"}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+class TryRefusals : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::path(testing::TempDir()) / ("try_refusals_" + std::to_string(getpid()));
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "tmp");
+    std::ofstream(directory_ / "INSTALL.EXE", std::ios::binary) << "MZ a DOS program";
+    std::ofstream(directory_ / "INSTALL", std::ios::binary) << "#!/bin/sh\n";
+    std::ofstream(directory_ / "keys.txt", std::ios::binary) << "{Esc}";
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  ProgramRun Try(const std::string& arguments) const {
+    return RunIn(directory_, "TMPDIR='" + (directory_ / "tmp").string() + "' " + TailpackProgram() + " try " + arguments);
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(TryRefusals, AreMadeBeforeAnyScratchDisk) {
+  const struct {
+    std::string arguments;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {"INSTALL.EXE", 1, "INSTALL.EXE is an MS-DOS installer: add --dos to run it in DOSBox"},
+      {"--dos --keys keys.txt INSTALL", 1, "INSTALL is no MS-DOS program: leave out --dos for a host installer"},
+      {"--keys keys.txt INSTALL", 2, "--keys requires --dos"},
+      {"--dos --keys gone.txt INSTALL.EXE", 2, "gone.txt"},
+      {"INSTALL", 1, "INSTALL is not executable (chmod +x)"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Try(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  EXPECT_TRUE(fs::is_empty(directory_ / "tmp"));
+}
+
+}  // namespace
+}  // namespace tailpack
