@@ -56,10 +56,11 @@ void ConfigureSfxCommand(CLI::App& command) {
   command.footer(
       "The result runs as `OUT [-o]` and writes its files into the current directory;\n"
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
-      "the extractor would refuse (absolute names, \"..\", links) are refused here.\n"
-      "With --dos every name must be an upper-case 8.3 DOS path of at most 79\n"
-      "characters, and the archive must be one SFXSTUB.EXE reads: no ZIP64, entries\n"
-      "stored or deflated, not encrypted.");
+      "the extractor would refuse (absolute names, \"..\", drive letters, links,\n"
+      "encrypted entries, methods it cannot unpack such as Deflate64, damaged headers)\n"
+      "are refused here, each named. With --dos every name must be an upper-case 8.3\n"
+      "DOS path of at most 79 characters, and the archive must be one SFXSTUB.EXE\n"
+      "reads: no ZIP64, entries stored or deflated, not encrypted.");
   command.callback([options] { MakeSfx(*options); });
 }
 
