@@ -164,7 +164,7 @@ std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& re
     if (got == 0) break;
     if (got < 0) {
       reader_lost = got == ARCHIVE_FATAL;
-      return "damaged data (" + ArchiveErrorText(reader) + ")";
+      return "damaged data: " + ArchiveErrorText(reader);
     }
     const auto count = static_cast<std::uint64_t>(got);
     // A bomb ends here: never more than the size the entry states.
