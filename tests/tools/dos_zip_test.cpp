@@ -167,7 +167,7 @@ TEST(DosZip, EndRecordMustLieWhereTheExtractorLooksBehindTheTrailer) {
   // and the 16-byte trailer together may take 65536 of them.
   const Bytes zip = MakeZip({"README.TXT"});
   EXPECT_EQ(Refusal(WithComment(zip, 65520)), "");
-  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("no end record within the last 65542 bytes"), std::string::npos);
+  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("its comment of 65521 bytes is too long"), std::string::npos);
   EXPECT_EQ(Refusal(WithComment(zip, 65535), 0), "");
 }
 

@@ -76,11 +76,22 @@ void CheckDosZip(std::span<const std::uint8_t> bytes, const std::filesystem::pat
   if (bytes.size() + trailer_size > kMaxPosition)
     throw unreadable("larger than " + std::to_string(kMaxPosition) + " bytes");
   MemoryArchive zip(bytes);
+  const std::uint64_t searched = kEndSearchBytes > trailer_size ? kEndSearchBytes - trailer_size : 0;
   CentralDirectory directory;
   try {
-    directory = ReadZipDirectory(zip, kEndSearchBytes > trailer_size ? kEndSearchBytes - trailer_size : 0);
+    directory = ReadZipDirectory(zip, searched);
   } catch (const ZipFormatError& error) {
-    throw unreadable(error.what());
+    // A comment that pushes the end record out of the extractor's reach is worth naming.
+    try {
+      const std::uint64_t comment = bytes.size() - ReadZipDirectory(zip).end_record - 22;
+      throw unreadable("its comment of " + std::to_string(comment) +
+                       " bytes is too long: the DOS extractor looks for the end record only in the last " +
+                       std::to_string(kEndSearchBytes) + " bytes of its file, so with " +
+                       std::to_string(trailer_size) + " bytes behind the archive a comment may have " +
+                       std::to_string(searched - 22) + " bytes");
+    } catch (const ZipFormatError&) {
+      throw unreadable(error.what());
+    }
   }
   if (directory.zip64) throw unreadable("a ZIP64 archive");
 
