@@ -58,6 +58,7 @@ la_int64_t ArchiveSource::Skip(archive*, void* self, la_int64_t request) {
 
 bool MemoryArchive::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
   if (offset > bytes_.size() || buffer.size() > bytes_.size() - offset) return false;
+  if (buffer.empty()) return true;  // memcpy takes no null pointers, even for nothing
   std::memcpy(buffer.data(), bytes_.data() + offset, buffer.size());
   return true;
 }
