@@ -330,6 +330,13 @@ TEST_F(HostileArchiveTest, NamesInOtherEncodingsKeepTheirBytes) {
   EXPECT_EQ(ReadText(Run() / "\x81" "BER.TXT"), "uber");
 }
 
+TEST_F(HostileArchiveTest, ADirectoryGivenTwiceIsMadeOnce) {
+  WriteSfx("twice.sfx", RawZip({Directory("DATA/"), File("DATA/LEVEL.DAT", "level"), Directory("DATA\\")}));
+  const ProgramRun run = Extract("twice.sfx", "");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(TreeBelow(Run()), (FileTree{{"DATA/", ""}, {"DATA/LEVEL.DAT", "level"}}));
+}
+
 // The refusals of `tailpack verify`: a product whose pieces join into an archive its
 // extractor would refuse can never be installed.
 TEST_F(HostileArchiveTest, VerifyReportsAProductWhoseArchiveTheExtractorRefuses) {

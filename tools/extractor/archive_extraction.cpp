@@ -202,6 +202,17 @@ std::string MakeDirectory(const ZipRecord& record) {
   return "";
 }
 
+using RecordsByName = std::map<std::string, std::vector<std::size_t>>;
+
+// The first record of the name that libarchive read and that is not done yet.
+std::optional<std::size_t> NextRecord(const RecordsByName& by_name, const char* name, const std::vector<bool>& done) {
+  const auto found = name != nullptr ? by_name.find(ComparableName(name)) : by_name.end();
+  if (found == by_name.end()) return std::nullopt;
+  for (const std::size_t index : found->second)
+    if (!done[index]) return index;
+  return std::nullopt;
+}
+
 ExtractionReport Refuse(const CentralDirectory& directory, bool overwrite) {
   ExtractionReport report;
   std::vector<bool> refused(directory.records.size());
@@ -228,9 +239,10 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
   // the record from its search.
   const std::uint64_t visible = directory.end_record + kEndRecordSize;
   ArchiveReader reader = source.Open(visible);
-  std::map<std::string, std::size_t> by_name;
+  // A directory may be in the archive more than once; every other name once.
+  RecordsByName by_name;
   for (std::size_t i = 0; i < directory.records.size(); ++i)
-    by_name.emplace(ComparableName(directory.records[i].name), i);
+    by_name[ComparableName(directory.records[i].name)].push_back(i);
   std::vector<bool> done(directory.records.size());
   std::vector<std::pair<std::vector<std::string>, timespec>> directory_times;
 
@@ -242,13 +254,12 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
     ++headers;
     bool reader_lost = status == ARCHIVE_FATAL;
     if (status >= ARCHIVE_WARN) {
-      // A name that libarchive could not convert is still the directory's: only the data
-      // and the attributes are taken from it.
-      const char* name = archive_entry_pathname(entry);
-      const auto found = name != nullptr ? by_name.find(ComparableName(name)) : by_name.end();
-      if (found != by_name.end() && !done[found->second]) {
-        const ZipRecord& record = directory.records[found->second];
-        done[found->second] = true;
+      // libarchive's entry is matched to its record by name. What is written where, and
+      // the size and CRC it must have, are the record's; the data, time and permissions
+      // come from libarchive.
+      if (const std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done)) {
+        const ZipRecord& record = directory.records[*index];
+        done[*index] = true;
         std::string failure;
         if (IsDirectory(record)) {
           failure = MakeDirectory(record);
