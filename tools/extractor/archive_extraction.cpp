@@ -17,37 +17,13 @@
 
 #include "extractor/archive_error.h"
 #include "extractor/entry_check.h"
+#include "extractor/output_file.h"
 #include "extractor/zip_directory.h"
 
 namespace tailpack {
 namespace {
 
 constexpr std::uint64_t kEndRecordSize = 22;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.Release();
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 std::vector<std::string> Components(const ZipRecord& record) {
   std::vector<std::string> components;
@@ -85,58 +61,7 @@ std::string DiskRefusal(const ZipRecord& record, bool overwrite) {
   return "";
 }
 
-// Opens the directory of `components` below the current one, creating what is missing,
-// never following a symbolic link. Gives -1 and sets errno when it cannot.
-UniqueFd OpenDirectory(const std::vector<std::string>& components, std::size_t count) {
-  UniqueFd directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (std::size_t i = 0; i < count && directory.get() >= 0; ++i) {
-    const char* name = components[i].c_str();
-    if (::mkdirat(directory.get(), name, 0777) != 0 && errno != EEXIST) return UniqueFd();
-    directory = UniqueFd(::openat(directory.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  return directory;
-}
-
 std::string ErrorText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// A temporary file beside the target, removed again unless it is renamed.
-class TemporaryFile {
- public:
-  TemporaryFile(int directory, mode_t mode) : directory_(directory) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char name[64];
-      std::snprintf(name, sizeof name, ".sfx-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
-      fd_ = UniqueFd(::openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-      if (fd_.get() >= 0) {
-        name_ = name;
-        return;
-      }
-      if (errno != EEXIST) return;
-    }
-  }
-  ~TemporaryFile() {
-    fd_ = UniqueFd();
-    if (!name_.empty()) ::unlinkat(directory_, name_.c_str(), 0);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_.get(); }
-  bool Close() { return ::close(fd_.Release()) == 0; }
-  // Renames the file to name; without replace an existing name stays and the rename fails.
-  bool RenameTo(const std::string& name, bool replace) {
-    const int result = replace ? ::renameat(directory_, name_.c_str(), directory_, name.c_str())
-                               : ::renameat2(directory_, name_.c_str(), directory_, name.c_str(), RENAME_NOREPLACE);
-    if (result == 0) name_.clear();
-    return result == 0;
-  }
-
- private:
-  int directory_;
-  UniqueFd fd_;
-  std::string name_;
-};
 
 void SetTimes(int fd, archive_entry* entry) {
   if (!archive_entry_mtime_is_set(entry)) return;

@@ -34,10 +34,11 @@ void MakeSfx(const SfxOptions& options) {
   const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
   const Bytes stub = ReadFileBytes(stub_path);
   const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
-  const std::size_t entries = CheckZip(zip, options.source).size();
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
-  // alone, so that both kinds of self-extracting archive can be read the same way.
+  // alone, so that both kinds of self-extracting archive can be read the same way. Its own
+  // refusals come first, in its words.
   if (options.dos) CheckDosZip(zip, options.source, kSfxTrailerSize);
+  const std::size_t entries = CheckZip(zip, options.source).size();
   const Bytes sfx = JoinSfx(stub, zip);
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
