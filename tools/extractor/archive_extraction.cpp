@@ -23,8 +23,6 @@
 namespace tailpack {
 namespace {
 
-constexpr std::uint64_t kEndRecordSize = 22;
-
 std::vector<std::string> Components(const ZipRecord& record) {
   std::vector<std::string> components;
   const std::string name = ComparableName(record.name);
@@ -81,7 +79,7 @@ std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& re
   TemporaryFile file(directory.get(), mode);
   if (file.fd() < 0) return ErrorText("cannot create a file beside it");
 
-  static std::vector<char> buffer(1 << 16);
+  std::vector<char> buffer(1 << 16);
   std::uint64_t written = 0;
   uLong crc = crc32(0, nullptr, 0);
   for (;;) {

@@ -12,9 +12,10 @@
 
 namespace tailpack {
 
-// How far from its end an archive's end record is looked for: the record and the longest
-// comment.
-inline constexpr std::uint64_t kEndRecordSearch = 22 + 65535;
+// The end record without its comment, and how far from the archive's end it is looked
+// for: the record and the longest comment.
+inline constexpr std::uint64_t kEndRecordSize = 22;
+inline constexpr std::uint64_t kEndRecordSearch = kEndRecordSize + 65535;
 
 struct ZipRecord {
   std::string name;  // the bytes as stored

@@ -13,7 +13,7 @@ namespace tailpack {
 namespace {
 
 // The extractor looks for the end record only this far from the end of its file.
-constexpr std::uint64_t kEndSearchBytes = 65536 + 22;
+constexpr std::uint64_t kEndSearchBytes = 65536 + kEndRecordSize;
 // It keeps file positions and sizes in signed 32-bit numbers.
 constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
 
@@ -83,12 +83,12 @@ void CheckDosZip(std::span<const std::uint8_t> bytes, const std::filesystem::pat
   } catch (const ZipFormatError& error) {
     // A comment that pushes the end record out of the extractor's reach is worth naming.
     try {
-      const std::uint64_t comment = bytes.size() - ReadZipDirectory(zip).end_record - 22;
+      const std::uint64_t comment = bytes.size() - ReadZipDirectory(zip).end_record - kEndRecordSize;
       throw unreadable("its comment of " + std::to_string(comment) +
                        " bytes is too long: the DOS extractor looks for the end record only in the last " +
                        std::to_string(kEndSearchBytes) + " bytes of its file, so with " +
                        std::to_string(trailer_size) + " bytes behind the archive a comment may have " +
-                       std::to_string(searched - 22) + " bytes");
+                       std::to_string(searched - kEndRecordSize) + " bytes");
     } catch (const ZipFormatError&) {
       throw unreadable(error.what());
     }
