@@ -54,8 +54,7 @@ void CheckExtractor(const Bytes& extractor, const std::string& product) {
     offset = DecodeSfxTrailer(trailer, extractor.size());
   }
   if (!offset) throw std::runtime_error(product + ": the extractor has no archive appended (no trailer at its end)");
-  CheckZip(Bytes(extractor.begin() + static_cast<std::ptrdiff_t>(*offset), extractor.end() - kSfxTrailerSize),
-           product);
+  CheckZip(std::span(extractor).subspan(*offset, extractor.size() - kSfxTrailerSize - *offset), product);
 }
 
 }  // namespace

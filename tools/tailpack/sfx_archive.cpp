@@ -97,7 +97,7 @@ Bytes ZipDirectory(const fs::path& directory, const ProgressCallback& progress) 
   return zip;
 }
 
-std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const fs::path& source) {
+std::vector<ArchiveEntry> CheckZip(std::span<const std::uint8_t> zip, const fs::path& source) {
   MemoryArchive bytes(zip);
   CentralDirectory directory;
   try {
