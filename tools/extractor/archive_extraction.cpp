@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,11 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
     if (reader_lost) {
       // A fresh reader, past the entry that broke the last one; when it cannot get there,
       // the entries behind are reported as not found.
-      reader = source.Open(visible);
+      try {
+        reader = source.Open(visible);
+      } catch (const std::runtime_error&) {
+        break;
+      }
       std::size_t skipped = 0;
       while (skipped < headers && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) ++skipped;
       if (skipped < headers) break;
