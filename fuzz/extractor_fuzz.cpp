@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Require(chdir(sandbox.run.c_str()) == 0);
   try {
-    const std::span<const uint8_t> bytes(data, size);
-    tailpack::ExtractArchive([bytes] { return tailpack::OpenArchiveInMemory(bytes); }, true);
+    tailpack::MemoryArchive archive(std::span<const uint8_t>(data, size));
+    tailpack::ExtractArchive(archive, true);
   } catch (const std::runtime_error&) {
-    // Refused or damaged: the checks below hold all the same.
+    // No archive: the checks below hold all the same.
   }
   Require(chdir(sandbox.root.c_str()) == 0);
 

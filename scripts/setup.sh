@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libcli11-dev libtomlplusplus-dev libarchive-dev libpng-dev libdeflate-dev
-  binutils tmux dosbox console-setup-linux clang zip p7zip-full dosfstools mtools)
+  binutils tmux dosbox console-setup-linux clang zip p7zip-full python3 dosfstools mtools)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -190,7 +190,7 @@ TEST_F(ConfinementTest, ExtractorWritesOnlyBelowItsDirectory) {
       {"the link already there replaced", {{"link", AE_IFREG, "a file now"}}, false},
       {"the link to a file outside replaced", {{"file_link", AE_IFREG, "evil"}}, false},
       {"backslashes count as separators", {{"..\\..\\OUTSIDE\\VICTIM.TXT", AE_IFREG, "evil"}}, true},
-      {"a drive letter is a plain name", {{"C:/EVIL.TXT", AE_IFREG, "plain"}}, false},
+      {"a drive letter", {{"C:/EVIL.TXT", AE_IFREG, "evil"}}, true},
       {"device names are plain names", {{"CON", AE_IFREG, "c"}, {"NUL", AE_IFREG, "n"}, {"AUX/PRN", AE_IFREG, "a"}}, false},
       {"an over-long name", {{long_name, AE_IFREG, "long"}}, true},
   };
@@ -205,7 +205,8 @@ TEST_F(ConfinementTest, ExtractorWritesOnlyBelowItsDirectory) {
     ASSERT_EQ(chdir(run.c_str()), 0);
     bool refused = false;
     try {
-      tailpack::ExtractArchive([&zip] { return tailpack::OpenArchiveInMemory(zip); }, true);
+      tailpack::MemoryArchive archive(zip);
+      refused = !tailpack::ExtractArchive(archive, true).Complete();
     } catch (const std::runtime_error&) {
       refused = true;
     }

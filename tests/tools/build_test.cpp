@@ -179,8 +179,9 @@ TEST_F(BuildTest, VerifyReportsEveryFindingAndFailsOnErrors) {
   // A title of 45 characters is cut in the menu: a warning, and the product still installs.
   Write("info", "TDS\r\n" + std::string(45, 'T') + "\r\n\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\n");
   Write("screen", std::string(4000, ' '));
-  ASSERT_EQ(Tailpack("pack -s '" INSTALL_PROGRAM "' -o broken INSTALL.BIN=screen NEW.X00=info NEW.Z01=info").exit_code,
-            0);
+  ASSERT_EQ(Tailpack("sfx -o new.sfx game").exit_code, 0);
+  ASSERT_EQ(
+      Tailpack("pack -s '" INSTALL_PROGRAM "' -o broken INSTALL.BIN=screen NEW.X00=info NEW.Z01=new.sfx").exit_code, 0);
   const ProgramRun good = Tailpack("verify broken");
   EXPECT_EQ(good.exit_code, 0) << good.output;
   EXPECT_NE(good.output.find("broken: warning: info member \"NEW.X00\": the title"), std::string::npos) << good.output;

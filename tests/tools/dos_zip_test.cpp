@@ -49,13 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"readme.txt", "lower-case"}, NameCase{"DATA/level1.dat", "lower-case"},
                     NameCase{"LONGNAME1.TXT", "no 8.3 name"}, NameCase{"NAME.TEXT", "no 8.3 name"},
                     NameCase{"A.B.C", "no 8.3 name"}, NameCase{".PROFILE", "no 8.3 name"},
-                    NameCase{"NAME.", "no 8.3 name"}, NameCase{"SUB/./FILE", "no 8.3 name"},
+                    NameCase{"NAME.", "no 8.3 name"}, NameCase{"SUB/./FILE", "way out of the directory"},
+                    NameCase{"SUB/.../FILE", "way out of the directory"}, NameCase{"CON .TXT", "space"},
                     NameCase{"MY FILE.TXT", "space"}, NameCase{"A+B.TXT", "'+'"},
-                    NameCase{"DIR\\FILE.TXT", "'\\'"}, NameCase{"C:FILE.TXT", "':'"},
+                    NameCase{"DIR\\FILE.TXT", nullptr}, NameCase{"C:FILE.TXT", "drive letter"},
+                    NameCase{"C:\\FILE.TXT", "drive letter"},
                     NameCase{"CAF\xC3\x89.TXT", "non-ASCII"}, NameCase{"NUL", "DOS device NUL"},
                     NameCase{"CON.TXT", "DOS device CON"}, NameCase{"SUB/LPT1/FILE.TXT", "DOS device LPT1"},
                     NameCase{"CLOCK$", "DOS device"}, NameCase{"DIR//FILE", "empty name component"},
-                    NameCase{"/FILE.TXT", "empty name component"}, NameCase{"", "empty name"},
+                    NameCase{"/FILE.TXT", "absolute name"}, NameCase{"", "empty name"},
                     // The extractor keeps 79 characters of a name, a directory's '/' included.
                     NameCase{"AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/IIIIII/",
                              nullptr},
@@ -149,9 +151,10 @@ TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {
   Bytes moved = MakeZip({"A.TXT"});
   SetWord(moved, DirectoryRecord(moved, "A.TXT") + 42, 7);
 
-  EXPECT_EQ(Refusal(encrypted), "game.zip: the DOS extractor refuses\n  \"B.TXT\": an encrypted entry");
+  EXPECT_EQ(Refusal(encrypted), "game.zip: the DOS extractor refuses\n  \"B.TXT\": encrypted (ZipCrypto): it needs a password");
   EXPECT_NE(Refusal(bzip2).find("\"A.TXT\": compression method 12"), std::string::npos) << Refusal(bzip2);
-  EXPECT_NE(Refusal(moved).find("\"A.TXT\": a damaged local header"), std::string::npos) << Refusal(moved);
+  EXPECT_NE(Refusal(moved).find("\"A.TXT\": no local header where the directory says"), std::string::npos)
+      << Refusal(moved);
 }
 
 TEST(DosZip, Zip64IsRefused) {
@@ -164,7 +167,7 @@ TEST(DosZip, EndRecordMustLieWhereTheExtractorLooksBehindTheTrailer) {
   // and the 16-byte trailer together may take 65536 of them.
   const Bytes zip = MakeZip({"README.TXT"});
   EXPECT_EQ(Refusal(WithComment(zip, 65520)), "");
-  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("no end record within the last 64 KB"), std::string::npos);
+  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("its comment of 65521 bytes is too long"), std::string::npos);
   EXPECT_EQ(Refusal(WithComment(zip, 65535), 0), "");
 }
 

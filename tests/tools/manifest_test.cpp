@@ -188,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "directory \"games\" holds \"g\"; a DOS name has upper-case letters"},
         MistakeCase{"directory_with_leading_backslash", kTop + Product() + "directory = '\\GAMES'\n",
                     "directory \"\\GAMES\" has an empty name"},
+        MistakeCase{"directory_naming_a_device", kTop + Product() + "directory = 'GAMES\\AUX.DIR'\n",
+                    "directory \"GAMES\\AUX.DIR\" names \"AUX.DIR\", which DOS opens as a device"},
+        MistakeCase{"directory_of_dots", kTop + Product() + "directory = 'GAMES\\...'\n",
+                    "directory \"GAMES\\...\" names \"...\", which is no DOS name"},
+        MistakeCase{"directory_with_slash", kTop + Product() + "directory = \"GAMES/STAR\"\n",
+                    "directory \"GAMES/STAR\" holds \"/\""},
         MistakeCase{"run_command_of_13", kTop + Product() + "run = \"GAMEPLAY.EXE1\"\n",
                     "manifest.toml:9:7: run command \"GAMEPLAY.EXE1\" has 13 characters; the installer keeps 12"},
         MistakeCase{

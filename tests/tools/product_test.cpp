@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProductRefusal{"base_lower_case", "--extractor sfx.exe --base Game", 1, "cannot name members"},
         ProductRefusal{"base_of_9", "--extractor sfx.exe --base GAMEPLAY1", 1, "cannot name members"},
         ProductRefusal{"base_with_point", "--extractor sfx.exe --base GAME.1", 1, "cannot name members"},
+        ProductRefusal{"base_naming_a_device", "--extractor sfx.exe --base PRN", 1, "is the DOS device PRN"},
         ProductRefusal{"ten_pieces", "--extractor sfx.exe --base GAME --piece-size 1", 1,
                        "makes 10 pieces of 1 bytes; a product has at most 9"},
         ProductRefusal{"empty_extractor", "--base GAME --extractor empty.exe", 1, "empty.exe is empty"},

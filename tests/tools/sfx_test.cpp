@@ -197,20 +197,20 @@ TEST_F(SfxTest, ExistingDirectoriesAreFilledWithoutOverwrite) {
   EXPECT_EQ(ReadText(Path("run/DATA/LEVEL1.DAT")), "level one");
 }
 
-TEST_F(SfxTest, SymbolicLinkInTheCurrentDirectoryIsNotFollowed) {
+TEST_F(SfxTest, SymbolicLinkInTheCurrentDirectoryIsNeitherFollowedNorReplaced) {
   MakeGameSfx();
   fs::create_directory_symlink(Path("outside"), Path("run/DATA"));
 
-  const ProgramRun refused = Extract("game.sfx");
-  EXPECT_EQ(refused.exit_code, 1) << refused.output;
-  EXPECT_NE(refused.output.find("DATA/: already exists"), std::string::npos) << refused.output;
-  EXPECT_TRUE(fs::is_symlink(Path("run/DATA")));
-
-  // Overwriting replaces the link with a directory of its own.
-  const ProgramRun overwritten = Extract("game.sfx", "-o");
-  EXPECT_EQ(overwritten.exit_code, 0) << overwritten.output;
-  EXPECT_EQ(Tree(Path("run")), Tree(Path("src")));
-  EXPECT_TRUE(fs::is_empty(Path("outside")));
+  for (const char* arguments : {"", "-o"}) {
+    const ProgramRun refused = Extract("game.sfx", arguments);
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_NE(refused.output.find("DATA/: a symbolic link is in the way of this directory"), std::string::npos)
+        << refused.output;
+    EXPECT_NE(refused.output.find("Nothing extracted."), std::string::npos) << refused.output;
+    EXPECT_TRUE(fs::is_symlink(Path("run/DATA")));
+    EXPECT_EQ(Tree(Path("run")), (std::map<std::string, std::string>{{"DATA", "<dir>"}})) << "nothing is written";
+    EXPECT_TRUE(fs::is_empty(Path("outside")));
+  }
 }
 
 struct RefusedEntry {
@@ -297,7 +297,7 @@ TEST_F(SfxTest, BrokenSelfExtractorsEndWithOne) {
     const char* message;
   } cases[] = {{"bare stub", ReadFileBytes(SfxStubProgram()), "no archive appended"},
                {"changed data", changed_data, "GAME.EXE"},
-               {"end of the archive missing", cut_short, "damaged archive"}};
+               {"end of the archive missing", cut_short, "no end record"}};
   for (const auto& c : cases) {
     fs::remove_all(Path("run"));
     fs::create_directories(Path("run"));

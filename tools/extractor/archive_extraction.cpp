@@ -2,103 +2,222 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
-#include <filesystem>
-#include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "extractor/archive_error.h"
 #include "extractor/entry_check.h"
+#include "extractor/output_file.h"
+#include "extractor/zip_directory.h"
 
 namespace tailpack {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ArchiveWriterDeleter {
-  void operator()(archive* writer) const { archive_write_free(writer); }
-};
-
-std::runtime_error EntryError(archive_entry* entry, const std::string& what) {
-  const char* name = archive_entry_pathname(entry);
-  return std::runtime_error(std::string(name != nullptr ? name : "") + ": " + what);
-}
-
-// True when writing the entry would replace what is there: any file, or anything but a
-// directory where the archive has a directory.
-bool InTheWay(archive_entry* entry) {
-  // Without its trailing slash, so that a symbolic link in place of a directory is seen
-  // as the link it is.
-  std::string_view name = archive_entry_pathname(entry);
-  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(fs::path(name), error);
-  if (!fs::exists(status)) return false;
-  return archive_entry_filetype(entry) != AE_IFDIR || !fs::is_directory(status);
-}
-
-// The first pass reads only the entry headers, so that a refused archive writes nothing.
-void CheckEntries(const ArchiveOpener& open, bool overwrite) {
-  const ArchiveReader reader = open();
-  archive_entry* entry = nullptr;
-  int status;
-  while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-    if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
-    if (!overwrite && InTheWay(entry)) throw EntryError(entry, "already exists (-o overwrites)");
+std::vector<std::string> Components(const ZipRecord& record) {
+  std::vector<std::string> components;
+  const std::string name = ComparableName(record.name);
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t slash = std::min(name.find('/', start), name.size());
+    components.push_back(name.substr(start, slash - start));
+    start = slash + 1;
   }
-  if (status != ARCHIVE_EOF)
-    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
+  return components;
 }
 
-void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
-  const ArchiveReader reader = open();
-  const std::unique_ptr<archive, ArchiveWriterDeleter> writer(archive_write_disk_new());
-  // libarchive's own guards back up the first pass and also keep existing symbolic links in
-  // the current directory from leading elsewhere.
-  archive_write_disk_set_options(
-      writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                        ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS | (overwrite ? 0 : ARCHIVE_EXTRACT_NO_OVERWRITE));
-  archive_entry* entry = nullptr;
-  int status;
-  while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-    if (const auto refusal = EntryRefusal(entry)) throw EntryError(entry, "refused, " + *refusal);
-    // A file is as long as the data that arrives: with the size from the header, the writer
-    // stretches an entry cut short by damage to the size claimed, which a few hundred bytes
-    // of damaged archive can put at gigabytes.
-    archive_entry_unset_size(entry);
-    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-      throw EntryError(entry, ArchiveErrorText(writer.get()));
-    const void* block = nullptr;
-    std::size_t size = 0;
-    la_int64_t offset = 0;
-    while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK)
-      if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
-        throw EntryError(entry, ArchiveErrorText(writer.get()));
-    if (status != ARCHIVE_EOF) throw EntryError(entry, ArchiveErrorText(reader.get()));
-    if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-      throw EntryError(entry, ArchiveErrorText(writer.get()));
+std::string Line(const ZipRecord& record, const std::string& reason) {
+  return PrintableName(record.name) + ": " + reason;
+}
+
+// What lies in the way of writing the entry, asked of the disk without following links.
+std::string DiskRefusal(const ZipRecord& record, bool overwrite) {
+  const std::vector<std::string> components = Components(record);
+  std::string path;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    path += (i == 0 ? "" : "/") + components[i];
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return "";  // nothing there, nor below
+    const bool last = i + 1 == components.size();
+    if (S_ISDIR(status.st_mode)) {
+      if (last && !IsDirectory(record)) return "a directory is in the way of this file";
+      continue;
+    }
+    const char* what = S_ISLNK(status.st_mode) ? "a symbolic link" : "a file";
+    if (!last) return std::string(what) + " \"" + PrintableName(path) + "\" is where the archive has a directory";
+    if (IsDirectory(record)) return std::string(what) + " is in the way of this directory (none is replaced by one)";
+    if (!overwrite) return "already exists (-o overwrites)";
   }
-  if (status != ARCHIVE_EOF)
-    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) throw std::runtime_error(ArchiveErrorText(writer.get()));
+  return "";
+}
+
+std::string ErrorText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+void SetTimes(int fd, archive_entry* entry) {
+  if (!archive_entry_mtime_is_set(entry)) return;
+  const timespec mtime{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+  const timespec times[2] = {mtime, mtime};
+  ::futimens(fd, times);
+}
+
+// Unpacks the entry's data into a temporary file and renames it over the target; on any
+// failure nothing is left. Gives the reason it failed, or "".
+std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& record, bool overwrite,
+                      bool& reader_lost) {
+  const std::vector<std::string> components = Components(record);
+  const UniqueFd directory = OpenDirectory(components, components.size() - 1);
+  if (directory.get() < 0) return ErrorText("cannot make its directory");
+  const auto mode = static_cast<mode_t>(archive_entry_perm(entry) & 0777);
+  TemporaryFile file(directory.get(), mode);
+  if (file.fd() < 0) return ErrorText("cannot create a file beside it");
+
+  std::vector<char> buffer(1 << 16);
+  std::uint64_t written = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  for (;;) {
+    const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      reader_lost = got == ARCHIVE_FATAL;
+      return "damaged data: " + ArchiveErrorText(reader);
+    }
+    const auto count = static_cast<std::uint64_t>(got);
+    // A bomb ends here: never more than the size the entry states.
+    if (count > record.size - written)
+      return "damaged data: more than the " + std::to_string(record.size) + " bytes it states";
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(count));
+    for (std::size_t done = 0; done < count;) {
+      const ssize_t put = ::write(file.fd(), buffer.data() + done, count - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return ErrorText("cannot write");
+      done += static_cast<std::size_t>(put);
+    }
+    written += count;
+  }
+  if (written != record.size)
+    return "damaged data: cut short after " + std::to_string(written) + " of " + std::to_string(record.size) + " bytes";
+  if (crc != record.crc) return "damaged data: its CRC does not match";
+  SetTimes(file.fd(), entry);
+  // A file that replaces another is on the disk before the old one goes.
+  struct stat existing {};
+  if (::fstatat(directory.get(), components.back().c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ::fsync(file.fd()) != 0)
+    return ErrorText("cannot write");
+  if (!file.Close()) return ErrorText("cannot write");
+  if (!file.RenameTo(components.back(), overwrite))
+    return errno == EEXIST ? "already exists (-o overwrites)" : ErrorText("cannot put it in place");
+  return "";
+}
+
+std::string MakeDirectory(const ZipRecord& record) {
+  const std::vector<std::string> components = Components(record);
+  if (OpenDirectory(components, components.size()).get() < 0)
+    return errno == ENOTDIR || errno == ELOOP ? "a file is in the way of this directory (none is replaced by one)"
+                                              : ErrorText("cannot make it");
+  return "";
+}
+
+using RecordsByName = std::map<std::string, std::vector<std::size_t>>;
+
+// The first record of the name that libarchive read and that is not done yet.
+std::optional<std::size_t> NextRecord(const RecordsByName& by_name, const char* name, const std::vector<bool>& done) {
+  const auto found = name != nullptr ? by_name.find(ComparableName(name)) : by_name.end();
+  if (found == by_name.end()) return std::nullopt;
+  for (const std::size_t index : found->second)
+    if (!done[index]) return index;
+  return std::nullopt;
+}
+
+ExtractionReport Refuse(const CentralDirectory& directory, bool overwrite) {
+  ExtractionReport report;
+  std::vector<bool> refused(directory.records.size());
+  for (const EntryRefusal& refusal : HostArchiveRefusals(directory)) {
+    report.refusals.push_back(Line(directory.records[refusal.record], "refused, " + refusal.reason));
+    refused[refusal.record] = true;
+  }
+  for (std::size_t i = 0; i < directory.records.size(); ++i) {
+    if (refused[i]) continue;
+    const std::string reason = DiskRefusal(directory.records[i], overwrite);
+    if (!reason.empty()) report.refusals.push_back(Line(directory.records[i], reason));
+  }
+  return report;
 }
 
 }  // namespace
 
-void ExtractArchive(const ArchiveOpener& open, bool overwrite) {
-  CheckEntries(open, overwrite);
-  ExtractEntries(open, overwrite);
-}
+ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
+  const CentralDirectory directory = ReadZipDirectory(source);
+  ExtractionReport report = Refuse(directory, overwrite);
+  if (!report.refusals.empty()) return report;
 
-ArchiveReader OpenArchiveInMemory(std::span<const std::uint8_t> bytes) {
-  ArchiveReader reader(archive_read_new());
-  archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
-    throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));
-  return reader;
+  // libarchive reads the entries up to the end record; a long comment behind it would hide
+  // the record from its search.
+  const std::uint64_t visible = directory.end_record + kEndRecordSize;
+  ArchiveReader reader = source.Open(visible);
+  // A directory may be in the archive more than once; every other name once.
+  RecordsByName by_name;
+  for (std::size_t i = 0; i < directory.records.size(); ++i)
+    by_name[ComparableName(directory.records[i].name)].push_back(i);
+  std::vector<bool> done(directory.records.size());
+  std::vector<std::pair<std::vector<std::string>, timespec>> directory_times;
+
+  std::size_t headers = 0;  // read so far, to find the place again after a fatal error
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(reader.get(), &entry);
+    if (status == ARCHIVE_EOF) break;
+    ++headers;
+    bool reader_lost = status == ARCHIVE_FATAL;
+    if (status >= ARCHIVE_WARN) {
+      // libarchive's entry is matched to its record by name. What is written where, and
+      // the size and CRC it must have, are the record's; the data, time and permissions
+      // come from libarchive.
+      if (const std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done)) {
+        const ZipRecord& record = directory.records[*index];
+        done[*index] = true;
+        std::string failure;
+        if (IsDirectory(record)) {
+          failure = MakeDirectory(record);
+          if (failure.empty() && archive_entry_mtime_is_set(entry))
+            directory_times.push_back(
+                {Components(record), {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}});
+        } else {
+          failure = WriteFile(reader.get(), entry, record, overwrite, reader_lost);
+        }
+        if (!failure.empty()) report.failures.push_back(Line(record, failure));
+      }
+    }
+    if (reader_lost) {
+      // A fresh reader, past the entry that broke the last one; when it cannot get there,
+      // the entries behind are reported as not found.
+      try {
+        reader = source.Open(visible);
+      } catch (const std::runtime_error&) {
+        break;
+      }
+      std::size_t skipped = 0;
+      while (skipped < headers && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) ++skipped;
+      if (skipped < headers) break;
+    }
+  }
+  for (std::size_t i = 0; i < directory.records.size(); ++i)
+    if (!done[i]) report.failures.push_back(Line(directory.records[i], "damaged archive, entry not found"));
+  // Last, as writing into a directory changes its time.
+  for (const auto& [components, time] : directory_times) {
+    const UniqueFd made(OpenDirectory(components, components.size()));
+    const timespec times[2] = {time, time};
+    if (made.get() >= 0) ::futimens(made.get(), times);
+  }
+  return report;
 }
 
 }  // namespace tailpack
-

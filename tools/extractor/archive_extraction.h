@@ -1,25 +1,32 @@
 // Writing an archive's files and directories into the current directory, wherever the
 // archive's bytes come from: the file the extractor runs from, or memory.
+//
+// First every entry is checked against the archive and the disk: a refused entry refuses
+// the whole archive, and nothing is written. Then each file is unpacked beside its target
+// under a temporary name, checked (its size and CRC; unpacking stops at the size it
+// states) and only then renamed over the target. A damaged entry or a full disk leaves no
+// file behind and an existing one as it was; the entries after it are still written.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <span>
+#include <string>
+#include <vector>
 
-#include "extractor/appended_archive.h"
+#include "extractor/archive_source.h"
 
 namespace tailpack {
 
-// Gives a reader before the first entry of the same archive on every call.
-using ArchiveOpener = std::function<ArchiveReader()>;
+struct ExtractionReport {
+  // "NAME: reason" for every entry that refused the archive; then nothing was written.
+  std::vector<std::string> refusals;
+  // "NAME: reason" for every entry that could not be written.
+  std::vector<std::string> failures;
 
-// Checks every entry first, so that a refused archive writes nothing, then writes them.
-// Without overwrite, anything in the way of an entry stops the run before the first
-// write. Throws std::runtime_error naming the entry or the damage.
-void ExtractArchive(const ArchiveOpener& open, bool overwrite);
+  bool Complete() const { return refusals.empty() && failures.empty(); }
+};
 
-// A reader of an archive held in memory; the bytes must outlive the reader. Throws
-// std::runtime_error when the bytes are no archive.
-ArchiveReader OpenArchiveInMemory(std::span<const std::uint8_t> bytes);
+// Without overwrite, anything in the way of a file refuses the archive. Nothing existing
+// is ever replaced by a directory. Throws ZipFormatError (zip_directory.h) or
+// std::runtime_error when the bytes hold no readable archive; then nothing was written.
+ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite);
 
 }  // namespace tailpack

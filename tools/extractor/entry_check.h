@@ -1,16 +1,24 @@
-// The archive entries an extractor writes: regular files and directories whose names stay
-// inside the current directory. The packer refuses the same entries, so that a product it
-// makes always extracts.
+// The entries the host extractor writes: regular files and directories whose names stay
+// inside the current directory, whose data it can unpack without a password, and whose
+// headers agree about where the data lies. The packer and `tailpack verify` refuse the
+// same entries, so that a product they pass always extracts.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <vector>
 
-struct archive_entry;
+#include "extractor/zip_directory.h"
 
 namespace tailpack {
 
-// Why the entry must not be written, or nothing when it may be.
-std::optional<std::string> EntryRefusal(archive_entry* entry);
+struct EntryRefusal {
+  std::size_t record;  // index into the directory's records
+  std::string reason;
+};
+
+// Every entry the host extractor would refuse, in the directory's order, with one reason
+// each. Nothing of an archive with a refused entry is written.
+std::vector<EntryRefusal> HostArchiveRefusals(const CentralDirectory& directory);
 
 }  // namespace tailpack

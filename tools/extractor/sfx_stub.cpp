@@ -4,13 +4,18 @@
 //
 //   sfx.exe [-o]
 //
-// Without -o a file that is already there is not overwritten: the run fails before writing
-// anything. With -o existing files are replaced. Entries that could write outside the
-// current directory (absolute names, "..", links, devices) are refused, and then nothing is
-// written either. Exit code 0 when every entry was written, 1 when not, 2 for a wrong
-// command line.
+// Every entry is checked before the first is written: names that could write outside the
+// current directory (absolute, "..", a drive letter), links and devices, encrypted entries,
+// methods it cannot unpack, damaged headers, and without -o a file that is already there.
+// Any of them refuses the whole archive and nothing is written. Each file is then written
+// under a temporary name beside its place and renamed there once its size and CRC are
+// right, so that a damaged entry or a full disk leaves no file behind and an existing file
+// as it was; the other entries are still written. Exit code 0 when every entry was written,
+// 1 when not, 2 for a wrong command line.
+#include <clocale>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "extractor/appended_archive.h"
@@ -25,12 +30,18 @@ int main(int argc, char** argv) {
     }
     overwrite = true;
   }
+  // Names flagged as UTF-8 are written as they are stored, whatever the user's locale;
+  // the other names keep their bytes.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   try {
     tailpack::AppendedArchive appended("/proc/self/exe");
-    tailpack::ExtractArchive([&appended] { return appended.Open(); }, overwrite);
+    const tailpack::ExtractionReport report = tailpack::ExtractArchive(appended, overwrite);
+    for (const std::string& line : report.refusals) std::cerr << "sfx: " << line << '\n';
+    if (!report.refusals.empty()) std::cerr << "sfx: Nothing extracted.\n";
+    for (const std::string& line : report.failures) std::cerr << "sfx: " << line << ", not written\n";
+    return report.Complete() ? 0 : 1;
   } catch (const std::exception& error) {
-    std::cerr << "sfx: " << error.what() << '\n';
+    std::cerr << "sfx: " << error.what() << "\nsfx: Nothing extracted.\n";
     return 1;
   }
-  return 0;
 }

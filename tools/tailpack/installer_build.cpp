@@ -40,8 +40,8 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
     zip = fs::is_directory(product.files) ? ZipDirectory(product.files, progress.Callback())
                                           : ReadFileBytes(product.files);
-    entries = CheckZip(zip, product.files);
     if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
+    entries = CheckZip(zip, product.files);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }

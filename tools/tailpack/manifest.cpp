@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "dos_extractor/dos_name_rule.h"
 #include "library/file_bytes.h"
 #include "tailpack/program_directory.h"
 
@@ -53,28 +54,40 @@ SourcePosition PositionOf(const toml::source_region& region) {
 
 // A DOS directory path as the destination dialog offers it: names of up to eight
 // characters with an extension of up to three, joined by backslashes; one leading "$" is
-// dropped by the dialog.
+// dropped by the dialog. The names are held to the rule for the paths the DOS extractor
+// creates.
 std::optional<std::string> DirectoryRefusal(std::string_view directory) {
   if (directory.starts_with('$')) directory.remove_prefix(1);
   if (directory.empty()) return std::nullopt;
   constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
-  for (std::size_t start = 0; start <= directory.size();) {
-    const std::size_t end = std::min(directory.find('\\', start), directory.size());
-    const std::string_view name = directory.substr(start, end - start);
-    const std::size_t dot = name.find('.');
-    const std::string_view stem = name.substr(0, dot);
-    const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-    if (name.empty()) return "has an empty name between backslashes, or one at its start or end";
-    if (stem.empty() || stem.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos ||
-        (dot != std::string_view::npos && extension.empty()))
-      return "names \"" + std::string(name) +
-             "\", which is no DOS name of up to 8 characters and a 3-character extension";
-    for (char c : name)
-      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-            kPunctuation.find(c) != std::string_view::npos))
-        return "holds \"" + std::string(1, c) + "\"; a DOS name has upper-case letters, digits and " +
-               std::string(kPunctuation);
-    start = end + 1;
+  const auto holds = [&](char c) {
+    return "holds \"" + std::string(1, c) + "\"; a DOS name has upper-case letters, digits and " +
+           std::string(kPunctuation);
+  };
+  // The dialog and the installer know only the backslash.
+  if (const std::size_t slash = directory.find('/'); slash != std::string_view::npos) return holds('/');
+  const std::string empty_name = "has an empty name between backslashes, or one at its start or end";
+  if (EndsInSeparator(directory.data(), static_cast<std::uint16_t>(directory.size()))) return empty_name;
+  const DosNameCheck check = CheckDosName(directory.data(), static_cast<std::uint16_t>(directory.size()));
+  const std::string name(directory.substr(check.component_start, check.component_end - check.component_start));
+  switch (check.fault) {
+    case DosNameFault::kNone:
+    case DosNameFault::kEmpty:
+      return std::nullopt;
+    case DosNameFault::kAbsolute:
+    case DosNameFault::kEmptyComponent:
+      return empty_name;
+    case DosNameFault::kLeavesDirectory:
+    case DosNameFault::kNotEightThree:
+      return "names \"" + name + "\", which is no DOS name of up to 8 characters and a 3-character extension";
+    case DosNameFault::kDriveLetter:
+    case DosNameFault::kLowerCase:
+    case DosNameFault::kCharacter:
+      return holds(directory[check.at]);
+    case DosNameFault::kDevice:
+      return "names \"" + name + "\", which DOS opens as a device";
+    case DosNameFault::kTooLong:
+      return "is longer than " + std::to_string(kMaxDosPath) + " characters";
   }
   return std::nullopt;
 }

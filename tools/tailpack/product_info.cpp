@@ -10,6 +10,7 @@
 
 #include "library/catalogue.h"
 #include "tailpack/cp437.h"
+#include "dos_extractor/dos_name_rule.h"
 
 namespace tailpack {
 namespace {
@@ -19,13 +20,16 @@ constexpr std::uint64_t kMaxMemberSize = std::numeric_limits<std::int32_t>::max(
 }  // namespace
 
 void CheckBaseName(const std::string& base) {
-  constexpr std::string_view kPunctuation = "!#$%&'()-@^_`{}~";
-  const bool allowed = std::all_of(base.begin(), base.end(), [&](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kPunctuation.find(c) != std::string_view::npos;
-  });
-  if (base.empty() || base.size() > kMaxBaseName || !allowed)
+  // The base name is a DOS name itself: the destination dialog offers it as the directory
+  // when the product names none.
+  const DosNameCheck check = CheckDosName(base.data(), static_cast<std::uint16_t>(std::min<std::size_t>(base.size(), 0xFFFF)));
+  if (check.fault == DosNameFault::kDevice)
+    throw std::runtime_error("base name \"" + base + "\" is the DOS device " + base +
+                             ", which the installer may offer as the directory");
+  if (check.fault != DosNameFault::kNone || base.size() > kMaxBaseName ||
+      base.find_first_of("./\\") != std::string::npos)
     throw std::runtime_error("base name \"" + base + "\" cannot name members: 1 to " + std::to_string(kMaxBaseName) +
-                             " characters of A-Z, 0-9 and " + std::string(kPunctuation));
+                             " characters of A-Z, 0-9 and !#$%&'()-@^_`{}~");
 }
 
 std::array<TextField, 5> InfoTextFields(const ProductInfo& info) {

@@ -10,17 +10,16 @@
 #include <stdexcept>
 
 #include "extractor/archive_error.h"
+#include "extractor/archive_source.h"
 #include "extractor/entry_check.h"
 #include "extractor/sfx_trailer.h"
+#include "extractor/zip_directory.h"
 
 namespace tailpack {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ArchiveReaderDeleter {
-  void operator()(archive* reader) const { archive_read_free(reader); }
-};
 struct ArchiveWriterDeleter {
   void operator()(archive* writer) const { archive_write_free(writer); }
 };
@@ -98,23 +97,22 @@ Bytes ZipDirectory(const fs::path& directory, const ProgressCallback& progress) 
   return zip;
 }
 
-std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const fs::path& source) {
-  const std::unique_ptr<archive, ArchiveReaderDeleter> reader(archive_read_new());
-  archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_memory(reader.get(), zip.data(), zip.size()) != ARCHIVE_OK)
-    throw std::runtime_error(source.string() + ": not a ZIP archive (" + ArchiveErrorText(reader.get()) + ")");
-  archive_entry* entry = nullptr;
-  std::vector<ArchiveEntry> entries;
-  int status;
-  while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-    const char* name = archive_entry_pathname(entry);
-    if (const auto refusal = EntryRefusal(entry))
-      throw std::runtime_error(source.string() + ": the extractor refuses \"" + (name ? name : "") + "\", " + *refusal);
-    entries.push_back({name, archive_entry_filetype(entry) == AE_IFDIR,
-                       static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))});
+std::vector<ArchiveEntry> CheckZip(std::span<const std::uint8_t> zip, const fs::path& source) {
+  MemoryArchive bytes(zip);
+  CentralDirectory directory;
+  try {
+    directory = ReadZipDirectory(bytes);
+  } catch (const ZipFormatError& error) {
+    throw std::runtime_error(source.string() + ": " + error.what());
   }
-  if (status != ARCHIVE_EOF)
-    throw std::runtime_error(source.string() + ": damaged ZIP archive (" + ArchiveErrorText(reader.get()) + ")");
+  std::string refusals;
+  for (const EntryRefusal& refusal : HostArchiveRefusals(directory))
+    refusals += "\n  \"" + PrintableName(directory.records[refusal.record].name) + "\": " + refusal.reason;
+  if (!refusals.empty()) throw std::runtime_error(source.string() + ": the extractor refuses" + refusals);
+  if (directory.records.empty()) throw std::runtime_error(source.string() + ": the archive holds no entries");
+  std::vector<ArchiveEntry> entries;
+  for (const ZipRecord& record : directory.records)
+    entries.push_back({record.name, IsDirectory(record), IsDirectory(record) ? 0 : record.size});
   return entries;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct ArchiveEntry {
 // The entries of the archive, read the way the extractor will read them. Throws
 // std::runtime_error naming source when the extractor would refuse the archive or one
 // of its entries.
-std::vector<ArchiveEntry> CheckZip(const Bytes& zip, const std::filesystem::path& source);
+std::vector<ArchiveEntry> CheckZip(std::span<const std::uint8_t> zip, const std::filesystem::path& source);
 
 // The extractor followed by the archive and the trailer.
 Bytes JoinSfx(const Bytes& stub, const Bytes& zip);

@@ -34,10 +34,11 @@ void MakeSfx(const SfxOptions& options) {
   const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
   const Bytes stub = ReadFileBytes(stub_path);
   const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
-  const std::size_t entries = CheckZip(zip, options.source).size();
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
-  // alone, so that both kinds of self-extracting archive can be read the same way.
+  // alone, so that both kinds of self-extracting archive can be read the same way. Its own
+  // refusals come first, in its words.
   if (options.dos) CheckDosZip(zip, options.source, kSfxTrailerSize);
+  const std::size_t entries = CheckZip(zip, options.source).size();
   const Bytes sfx = JoinSfx(stub, zip);
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
@@ -56,10 +57,11 @@ void ConfigureSfxCommand(CLI::App& command) {
   command.footer(
       "The result runs as `OUT [-o]` and writes its files into the current directory;\n"
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
-      "the extractor would refuse (absolute names, \"..\", links) are refused here.\n"
-      "With --dos every name must be an upper-case 8.3 DOS path of at most 79\n"
-      "characters, and the archive must be one SFXSTUB.EXE reads: no ZIP64, entries\n"
-      "stored or deflated, not encrypted.");
+      "the extractor would refuse (absolute names, \"..\", drive letters, links,\n"
+      "encrypted entries, methods it cannot unpack such as Deflate64, damaged headers)\n"
+      "are refused here, each named. With --dos every name must be an upper-case 8.3\n"
+      "DOS path of at most 79 characters, and the archive must be one SFXSTUB.EXE\n"
+      "reads: no ZIP64, entries stored or deflated, not encrypted.");
   command.callback([options] { MakeSfx(*options); });
 }
 

@@ -6,6 +6,7 @@
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/installer_check.h"
+#include "tailpack/product_archive_check.h"
 
 namespace tailpack {
 namespace {
@@ -22,7 +23,9 @@ class VerifyFailed : public std::runtime_error {
 };
 
 void Verify(const VerifyOptions& options) {
-  const InstallerCheck check = CheckInstaller(ReadFileBytes(options.installer));
+  const Bytes file = ReadFileBytes(options.installer);
+  InstallerCheck check = CheckInstaller(file);
+  for (Finding& finding : CheckProductArchives(file, check.products)) check.findings.push_back(std::move(finding));
   int errors = 0;
   for (const Finding& finding : check.findings) {
     const bool error = finding.severity == Severity::kError;
@@ -49,7 +52,8 @@ void ConfigureVerifyCommand(CLI::App& command) {
   command.footer(
       "Reads the installer as it reads itself at run time and prints one line per finding:\n"
       "errors (the installer stops, or a product cannot be installed) and warnings (a field\n"
-      "is cut, bytes are ignored). Exit code 0 only when every product installs.");
+      "is cut, bytes are ignored). Each product's pieces are joined and its archive checked\n"
+      "as its extractor checks it before writing. Exit code 0 only when every product installs.");
   command.callback([options] { Verify(*options); });
 }
 
