@@ -11,6 +11,7 @@
 
 #include "extractor/archive_error.h"
 #include "extractor/entry_check.h"
+#include "extractor/interrupt_cleanup.h"
 
 namespace tailpack {
 namespace {
@@ -68,6 +69,7 @@ void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
     // stretches an entry cut short by damage to the size claimed, which a few hundred bytes
     // of damaged archive can put at gigabytes.
     archive_entry_unset_size(entry);
+    if (archive_entry_filetype(entry) == AE_IFREG) NoteFileBeingWritten(archive_entry_pathname(entry));
     if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
       throw EntryError(entry, ArchiveErrorText(writer.get()));
     const void* block = nullptr;
@@ -79,6 +81,7 @@ void ExtractEntries(const ArchiveOpener& open, bool overwrite) {
     if (status != ARCHIVE_EOF) throw EntryError(entry, ArchiveErrorText(reader.get()));
     if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
       throw EntryError(entry, ArchiveErrorText(writer.get()));
+    NoteFileBeingWritten(nullptr);
   }
   if (status != ARCHIVE_EOF)
     throw std::runtime_error(std::string("damaged archive: ") + ArchiveErrorText(reader.get()));

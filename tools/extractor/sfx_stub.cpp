@@ -8,13 +8,14 @@
 // anything. With -o existing files are replaced. Entries that could write outside the
 // current directory (absolute names, "..", links, devices) are refused, and then nothing is
 // written either. Exit code 0 when every entry was written, 1 when not, 2 for a wrong
-// command line.
+// command line. Interrupted (SIGINT, SIGTERM, SIGHUP), it removes the file it was writing.
 #include <exception>
 #include <iostream>
 #include <string_view>
 
 #include "extractor/appended_archive.h"
 #include "extractor/archive_extraction.h"
+#include "extractor/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
   bool overwrite = false;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     }
     overwrite = true;
   }
+  tailpack::RemoveUnfinishedFileOnInterrupt();
   try {
     tailpack::AppendedArchive appended("/proc/self/exe");
     tailpack::ExtractArchive([&appended] { return appended.Open(); }, overwrite);

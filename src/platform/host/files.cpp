@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <string>
 
 #include "platform/host/dos_paths.h"
 #include "platform/host/faults.h"
@@ -24,6 +25,8 @@ std::array<int, kMaxOpenFiles> descriptors = [] {
   all.fill(-1);
   return all;
 }();
+// The host path of each open file that FileCreate made; empty for the others.
+std::array<std::string, kMaxOpenFiles> created_paths;
 
 int Descriptor(FileHandle file) {
   const int slot = file - kFirstHandle;
@@ -31,10 +34,11 @@ int Descriptor(FileHandle file) {
   return descriptors[slot];
 }
 
-bool Register(int descriptor, FileHandle* file) {
+bool Register(int descriptor, FileHandle* file, std::string created_path = {}) {
   for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
     if (descriptors[slot] < 0) {
       descriptors[slot] = descriptor;
+      created_paths[slot] = std::move(created_path);
       *file = static_cast<FileHandle>(slot + kFirstHandle);
       return true;
     }
@@ -49,7 +53,7 @@ bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) =
 
 bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
-  const Fault fault = InjectedFault(Service::kFileRead, nullptr, file, count);
+  const Fault fault = StartService(Service::kFileRead, nullptr, file, count);
   if (fault == Fault::kError) return false;
   if (fault == Fault::kShort) count /= 2;
   const int descriptor = Descriptor(file);
@@ -66,8 +70,10 @@ bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
 
 bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
-  const Fault fault = InjectedFault(Service::kFileWrite, nullptr, file, count);
-  if (fault == Fault::kError) return false;
+  const Fault fault = StartService(Service::kFileWrite, nullptr, file, count);
+  // A break stops a long join at once: the failed write leads the core to its
+  // next text output, where it ends the program, and the file is removed then.
+  if (fault == Fault::kError || BreakRequested()) return false;
   const int descriptor = Descriptor(file);
   if (descriptor < 0) return false;
   if (fault == Fault::kShort) {
@@ -95,16 +101,25 @@ bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* d
 }  // namespace
 
 void CloseAllFiles() {
-  for (int& descriptor : descriptors) {
-    if (descriptor >= 0) close(descriptor);
-    descriptor = -1;
+  for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
+    if (descriptors[slot] >= 0) close(descriptors[slot]);
+    descriptors[slot] = -1;
+    created_paths[slot].clear();
+  }
+}
+
+void RemoveUnfinishedFiles() {
+  for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
+    if (descriptors[slot] < 0 || created_paths[slot].empty()) continue;
+    unlink(created_paths[slot].c_str());
+    created_paths[slot].clear();
   }
 }
 
 }  // namespace host
 
 bool FileOpenRead(const char* path, FileHandle* file) {
-  if (host::InjectedFault(host::Service::kFileOpen, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileOpen, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   const int descriptor = open(resolved->host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -118,7 +133,7 @@ bool FileOpenRead(const char* path, FileHandle* file) {
 }
 
 bool FileCreate(const char* path, FileHandle* file) {
-  if (host::InjectedFault(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};
@@ -130,14 +145,15 @@ bool FileCreate(const char* path, FileHandle* file) {
   const int descriptor =
       open(resolved->host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0777);
   if (descriptor < 0) return false;
-  return host::Register(descriptor, file);
+  return host::Register(descriptor, file, resolved->host.string());
 }
 
 bool FileClose(FileHandle file) {
-  const bool failed = host::InjectedFault(host::Service::kFileClose, nullptr, file) != host::Fault::kNone;
+  const bool failed = host::StartService(host::Service::kFileClose, nullptr, file) != host::Fault::kNone;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   host::descriptors[file - host::kFirstHandle] = -1;
+  host::created_paths[file - host::kFirstHandle].clear();
   return close(descriptor) == 0 && !failed;
 }
 
@@ -158,7 +174,7 @@ bool FileWriteBlock(FileHandle file, FarBlock block, uint16_t count, uint16_t* d
 }
 
 bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* position) {
-  if (host::InjectedFault(host::Service::kFileSeek, nullptr, file) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileSeek, nullptr, file) != host::Fault::kNone) return false;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   int whence;
@@ -176,7 +192,7 @@ bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* posit
 }
 
 bool FileDelete(const char* path) {
-  if (host::InjectedFault(host::Service::kFileDelete, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileDelete, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};
