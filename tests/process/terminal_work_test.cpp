@@ -68,10 +68,11 @@ class TerminalWorkTest : public testing::Test {
   // Starts the installer from drive C: in an 80x25 pane, behind `prefix` (an
   // environment setting or a redirection). The shell that starts it keeps its
   // process id, then its exit code, and waits, so that the last screen stays.
-  void Start(const std::string& environment = "", const std::string& redirection = "") {
+  void Start(const std::string& environment = "", const std::string& redirection = "", fs::path installer = {}) {
+    if (installer.empty()) installer = installer_->Installer();
     const fs::path script = work_.Path("run.sh");
     WriteFile(script, "cd '" + DriveC().string() + "' || exit 1\n" + environment + " sh -c 'echo $$ > \"" +
-                          work_.Path("pid").string() + "\"; exec \"$0\"' '" + installer_->Installer().string() + "' " +
+                          work_.Path("pid").string() + "\"; exec \"$0\"' '" + installer.string() + "' " +
                           redirection + "\necho $? > '" + work_.Path("exit_code").string() + "'\nread -r line\n");
     // A tmux server of its own for each start, so that a new one never meets the last one ending.
     tmux_ = std::make_unique<TmuxSession>(work_.Path("session" + std::to_string(++sessions_)),
@@ -117,12 +118,16 @@ class TerminalWorkTest : public testing::Test {
     tmux_->SendKeys({"y"});
     ASSERT_TRUE(WaitForFile(Extractor())) << "the join never began";
     ASSERT_EQ(kill(installer, SIGSTOP), 0);
-    // The screen catches up with the work at most every 50 ms: once that has
-    // passed, a moment more of joining draws it.
-    std::this_thread::sleep_for(milliseconds(100));
-    ASSERT_EQ(kill(installer, SIGCONT), 0);
-    std::this_thread::sleep_for(milliseconds(2));
-    ASSERT_EQ(kill(installer, SIGSTOP), 0);
+    // The screen catches up with the work at most every 50 ms: after a pause of
+    // that long, the next moment of joining draws it. A busy machine may give the
+    // installer no time in one moment; then it gets another.
+    for (int moment = 0; moment < 50; ++moment) {
+      std::this_thread::sleep_for(milliseconds(60));
+      if (tmux_->Capture().Row(15) == "Installing files...") break;
+      ASSERT_EQ(kill(installer, SIGCONT), 0);
+      std::this_thread::sleep_for(milliseconds(2));
+      ASSERT_EQ(kill(installer, SIGSTOP), 0);
+    }
     ASSERT_LT(fs::file_size(Extractor()), kExtractorSize) << "the join ended before it could be caught";
   }
 
@@ -179,6 +184,39 @@ TEST_F(TerminalWorkTest, ABreakSignalDuringTheJoinLeavesNoPartOfTheExtractor) {
     EXPECT_FALSE(fs::exists(Extractor()));
     EXPECT_EQ(tmux_->Capture().Text(10, 19, 2), "^C");
   }
+}
+
+// SIGTERM while the extractor runs reaches the extractor too, so that the
+// installer need not wait for it to finish before it ends with the break.
+TEST_F(TerminalWorkTest, ATerminationWhileTheExtractorRunsEndsTheExtractorToo) {
+  const fs::path members = work_.Path("members");
+  const fs::path extractor = members / "SLOW.sfx";
+  WriteFile(extractor, "#!/bin/sh\nsleep 60\n");
+  ProductSpec spec;
+  spec.base = "SLOW";
+  spec.title = "Slow Game";
+  spec.directory = "SLOW";
+  spec.extractor = extractor;
+  std::vector<std::string> all = {MakeScreen(members, "INSTALL.BIN", "Slow product\n")};
+  for (const std::string& member : MakeProduct(members, spec)) all.push_back(member);
+  PackInstaller(work_.Path("slow/INSTALL"), all);
+
+  Start("", "", work_.Path("slow/INSTALL"));
+  Expect([](const PaneScreen& s) { return s.Row(15).find("1.  Slow Game") != std::string::npos; }, "menu");
+  tmux_->SendKeys({"Enter"});
+  Expect([](const PaneScreen& s) { return s.Row(15).ends_with("C:"); }, "drive field");
+  tmux_->SendKeys({"Enter"});
+  Expect([](const PaneScreen& s) { return s.Row(17).find("\\SLOW") != std::string::npos; }, "directory field");
+  tmux_->SendKeys({"Enter"});
+  Expect([](const PaneScreen& s) { return s.Row(19).ends_with("Create it?"); }, "creation question");
+  tmux_->SendKeys({"y"});
+  Expect([](const PaneScreen& s) { return s.Row(1) == "Decompressing files..."; }, "extractor's screen");
+
+  const auto sent = steady_clock::now();
+  ASSERT_EQ(kill(InstallerProcess(), SIGTERM), 0);
+  EXPECT_EQ(ExitCode(), "255\n");
+  EXPECT_LT(steady_clock::now() - sent, std::chrono::seconds(20)) << "the installer waited for the extractor";
+  EXPECT_FALSE(fs::exists(DriveC() / "SLOW" / "sfx.exe"));
 }
 
 TEST_F(TerminalWorkTest, AWindowBelow80x25AsksForMoreUntilItGrowsBack) {

@@ -27,8 +27,7 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << "tailpack " <<
 class CommandLineRefusals : public testing::TestWithParam<CommandLineCase> {
  protected:
   static void SetUpTestSuite() {
-    directory_ = fs::path(testing::TempDir()) / "tailpack_command_line";
-    fs::remove_all(directory_);
+    directory_ = UniqueDirectory("tailpack_command_line");
     fs::create_directories(directory_ / "files");
     std::ofstream(directory_ / "files" / "GAME.EXE") << "game";
     std::ofstream(directory_ / "title.txt") << "{white,blue}Title\n";

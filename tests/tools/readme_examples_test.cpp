@@ -65,8 +65,7 @@ std::vector<Example> Examples(const fs::path& document) {
 class ReadmeExamples : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "tailpack_readme_examples";
-    fs::remove_all(root_);
+    root_ = UniqueDirectory("tailpack_readme_examples");
     fs::create_directories(root_ / "build");
     fs::create_directories(root_ / "docs");
     const fs::path built = fs::path(TAILPACK_PROGRAM).parent_path();

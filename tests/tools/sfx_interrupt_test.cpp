@@ -31,8 +31,7 @@ constexpr std::uintmax_t kBigFileSize = 256u << 20;
 class SfxInterruptTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = fs::path(testing::TempDir()) / "tailpack_sfx_interrupt";
-    fs::remove_all(root_);
+    root_ = UniqueDirectory("tailpack_sfx_interrupt");
     fs::create_directories(root_ / "product");
     std::ofstream(root_ / "product" / "A.TXT") << "written first\n";
     std::ofstream(root_ / "product" / "BIG.DAT").close();
