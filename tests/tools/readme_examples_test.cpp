@@ -93,6 +93,9 @@ class ReadmeExamples : public testing::Test {
 };
 
 TEST_F(ReadmeExamples, RunAsWritten) {
+#ifdef TAILPACK_SANITIZED_STUBS
+  GTEST_SKIP() << "the sanitizer build's extractor stub makes the demo's LEDGER more than 9 pieces";
+#endif
   RunExamples("README.md");
   EXPECT_TRUE(fs::is_regular_file(root_ / "GAMES" / "STARFALL" / "sfx.exe")) << "the unattended example installed";
   RunExamples("tools/README.md");
