@@ -618,6 +618,27 @@ TEST_F(FaultInjectionCasesTest, ErrorLogThatCannotBeWritten) {
   }
 }
 
+// A break (SIGINT, SIGTERM or SIGHUP on the host) during the join ends the run at
+// once with the break's exit code, and the part of "sfx.exe" written so far goes.
+Fault BreakAtTheFirstWrite(const host::ServiceCall& call) {
+  if (call.service == Service::kFileWrite) SetBreak(true);
+  return Fault::kNone;
+}
+
+TEST_F(FaultInjectionCasesTest, BreakDuringTheJoinLeavesNoPartOfTheExtractor) {
+  for (const Mode mode : {Mode::kTestMode, Mode::kInteractive}) {
+    SCOPED_TRACE(mode == Mode::kTestMode ? "test mode" : "interactive");
+    Restore();
+    host::SetFaultHook(BreakAtTheFirstWrite);
+    const int exit_code = mode == Mode::kTestMode ? Run("/T 1 D GAMES\\SPACE A:\\") : Run("", InteractiveKeys(false));
+    host::SetFaultHook(nullptr);
+    EXPECT_EQ(exit_code, 255);
+    EXPECT_EQ(Describe(TreeBelow(HostFile('D', "GAMES"))), "SPACE/ ");
+    EXPECT_EQ(ErrorLog(), "");
+    EXPECT_EQ(RowText(19), "         ^C");
+  }
+}
+
 TEST_F(FaultInjectionCasesTest, DriveWhoseFreeSpaceCannotBeRead) {
   WriteInstaller({Backdrop(' ', 0x07), MakeMember("GAME.X00", InfoText("Space Game", "1000", "GAMES", "GAME")),
                   MakeMember("GAME.X01", kPiece1), MakeMember("GAME.Z02", kPiece2)});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ class HostStartTest : public ::testing::Test {
  protected:
   void SetUp() override { test_platform::ResetPlatform(); }
   void TearDown() override {
-    for (const char* variable : {"TAILPACK_DRIVE_C", "TAILPACK_DRIVE_D"}) unsetenv(variable);
+    for (const char* variable : {"TAILPACK_DRIVE_C", "TAILPACK_DRIVE_D", "TAILPACK_DRIVE_c"}) unsetenv(variable);
     test_platform::ResetPlatform();
   }
 
@@ -218,19 +219,36 @@ TEST_F(HostStartTest, TheCommandTailHoldsAtMost127Bytes) {
   EXPECT_EQ(std::string(small, 4), "xxxx");
 }
 
-TEST_F(HostStartTest, EnvironmentVariablesMapAndUnmapDrives) {
+TEST_F(HostStartTest, EnvironmentVariablesMapDrivesByALetterInEitherCase) {
   const fs::path directory = fs::temp_directory_path();
   setenv("TAILPACK_DRIVE_D", directory.c_str(), 1);
-  setenv("TAILPACK_DRIVE_C", "", 1);
+  setenv("TAILPACK_DRIVE_c", (directory / ".").c_str(), 1);
   Start({"installer"});
   EXPECT_EQ(host::MountRoot('D'), fs::canonical(directory));
-  EXPECT_EQ(host::MountRoot('C'), std::nullopt);
-  EXPECT_EQ(CurrentDrive(), kDriveA);
+  EXPECT_EQ(host::MountRoot('C'), fs::canonical(directory));
 }
 
-TEST_F(HostStartTest, ADriveVariableThatNamesNoDirectoryEndsTheStart) {
-  setenv("TAILPACK_DRIVE_D", "/nonexistent/tailpack", 1);
-  EXPECT_EXIT(Start({"installer"}), ::testing::ExitedWithCode(1), "drive D: cannot be mapped");
+// Settings that cannot be what was meant end the start in words, before anything runs.
+TEST_F(HostStartTest, DriveSettingsThatMapNothingEndTheStart) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"TAILPACK_DRIVE_D", "/nonexistent/tailpack", "drive D: cannot be mapped onto /nonexistent/tailpack"},
+      {"TAILPACK_DRIVE_C", "", "TAILPACK_DRIVE_C is empty; name the directory that drive C: stands for"},
+      {"TAILPACK_DRIVE_d", "", "TAILPACK_DRIVE_d is empty"},
+      {"TAILPACK_DRIVE_CD", "/tmp", "TAILPACK_DRIVE_CD names no drive"},
+      {"TAILPACK_DRIVE_c", "/tmp", "drive C: is set twice, by TAILPACK_DRIVE_C and TAILPACK_DRIVE_c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    if (std::string_view(c.variable) == "TAILPACK_DRIVE_c") setenv("TAILPACK_DRIVE_C", "/tmp", 1);
+    setenv(c.variable, c.value, 1);
+    EXPECT_EXIT(Start({"installer"}), ::testing::ExitedWithCode(1), c.message);
+    unsetenv(c.variable);
+    unsetenv("TAILPACK_DRIVE_C");
+  }
 }
 
 }  // namespace

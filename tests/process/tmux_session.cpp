@@ -60,6 +60,12 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", kTarget, "-l", text}); }
 
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", kTarget, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  columns_ = columns;
+  rows_ = rows;
+}
+
 std::string TmuxSession::CaptureText() { return Tmux({"capture-pane", "-p", "-e", "-N", "-t", kTarget}); }
 
 PaneScreen TmuxSession::Capture() {

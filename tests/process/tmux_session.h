@@ -26,6 +26,8 @@ class TmuxSession {
   void SendKeys(const std::vector<std::string>& keys);
   // Text typed character by character, as it stands.
   void Type(const std::string& text);
+  // The window takes this size, as when the user drags its corner.
+  void Resize(int columns, int rows);
 
   PaneScreen Capture();
   // The capture with its escape sequences, as tmux gives it.

@@ -83,6 +83,7 @@ void WaitMilliseconds(uint16_t milliseconds) {
 }
 
 void ExitProgram(uint8_t code) {
+  if (test_platform::break_requested) host::RemoveUnfinishedFiles();
   host::CloseAllFiles();
   throw test_platform::ProgramExit{code};
 }
@@ -90,3 +91,4 @@ void ExitProgram(uint8_t code) {
 // Tests have no terminal for a child to borrow.
 void host::SuspendDisplay() {}
 void host::ResumeDisplay() {}
+void host::RefreshDisplay() {}

@@ -100,9 +100,9 @@ TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
 
 TEST_F(ManifestTest, CommandLineTargetAndOutputWin) {
   Write("manifest.toml", kTop + "target = \"host\"\n" + Product());
-  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("elsewhere")});
+  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("ELSEWHERE.EXE")});
   EXPECT_EQ(manifest.target, Target::kDos);
-  EXPECT_EQ(manifest.output, "elsewhere");
+  EXPECT_EQ(manifest.output, "ELSEWHERE.EXE");
 }
 
 TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {

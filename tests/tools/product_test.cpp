@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProductRefusal{"ten_pieces", "--extractor sfx.exe --base GAME --piece-size 1", 1,
                        "makes 10 pieces of 1 bytes; a product has at most 9"},
         ProductRefusal{"empty_extractor", "--base GAME --extractor empty.exe", 1, "empty.exe is empty"},
-        ProductRefusal{"missing_extractor", "--base GAME --extractor none.exe", 1, "none.exe is not a regular file"},
+        ProductRefusal{"missing_extractor", "--base GAME --extractor none.exe", 1, "extractor none.exe does not exist"},
         ProductRefusal{"negative_bytes", "--extractor sfx.exe --base GAME --bytes -1", 2, "--bytes"},
         ProductRefusal{"piece_size_0", "--extractor sfx.exe --base GAME --piece-size 0", 2, "--piece-size"}),
     [](const testing::TestParamInfo<ProductRefusal>& info) { return std::string(info.param.what); });

@@ -2,10 +2,13 @@
 // for the tests that drive the tools as programs.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace tailpack {
@@ -25,6 +28,14 @@ inline ProgramRun RunIn(const std::filesystem::path& directory, const std::strin
   const int status = pclose(pipe);
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
+}
+
+// A new directory of its own below the tests' temporary directory, so that runs side
+// by side never share one.
+inline std::filesystem::path UniqueDirectory(const std::string& label) {
+  std::string pattern = (std::filesystem::path(testing::TempDir()) / (label + "_XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  return pattern;
 }
 
 // The tailpack program and the host extractor stub built beside it.

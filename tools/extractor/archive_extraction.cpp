@@ -20,9 +20,19 @@
 #include "extractor/entry_check.h"
 #include "extractor/output_file.h"
 #include "extractor/zip_directory.h"
+#include "extractor/interrupt_cleanup.h"
 
 namespace tailpack {
 namespace {
+
+// The file that an interrupt removes, for as long as the object lives.
+class NotedFile {
+ public:
+  explicit NotedFile(const std::string& path) { NoteFileBeingWritten(path.c_str()); }
+  ~NotedFile() { NoteFileBeingWritten(nullptr); }
+  NotedFile(const NotedFile&) = delete;
+  NotedFile& operator=(const NotedFile&) = delete;
+};
 
 std::vector<std::string> Components(const ZipRecord& record) {
   std::vector<std::string> components;
@@ -79,6 +89,11 @@ std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& re
   const auto mode = static_cast<mode_t>(archive_entry_perm(entry) & 0777);
   TemporaryFile file(directory.get(), mode);
   if (file.fd() < 0) return ErrorText("cannot create a file beside it");
+  // An interrupt removes it; once renamed or removed, nothing is noted any more.
+  std::string noted_path;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) noted_path += components[i] + "/";
+  noted_path += file.name();
+  const NotedFile noted(noted_path);
 
   std::vector<char> buffer(1 << 16);
   std::uint64_t written = 0;

@@ -52,6 +52,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int fd() const { return fd_.get(); }
+  // Its name in its directory.
+  const std::string& name() const { return name_; }
   bool Close();
   // Renames the file to name in its directory; without replace an existing name stays and
   // the rename fails with EEXIST.

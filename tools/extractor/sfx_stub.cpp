@@ -11,7 +11,8 @@
 // under a temporary name beside its place and renamed there once its size and CRC are
 // right, so that a damaged entry or a full disk leaves no file behind and an existing file
 // as it was; the other entries are still written. Exit code 0 when every entry was written,
-// 1 when not, 2 for a wrong command line.
+// 1 when not, 2 for a wrong command line. Interrupted (SIGINT, SIGTERM, SIGHUP), it removes
+// the file it was writing.
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -20,6 +21,7 @@
 
 #include "extractor/appended_archive.h"
 #include "extractor/archive_extraction.h"
+#include "extractor/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
   bool overwrite = false;
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   // Names flagged as UTF-8 are written as they are stored, whatever the user's locale;
   // the other names keep their bytes.
   std::setlocale(LC_CTYPE, "C.UTF-8");
+  tailpack::RemoveUnfinishedFileOnInterrupt();
   try {
     tailpack::AppendedArchive appended("/proc/self/exe");
     const tailpack::ExtractionReport report = tailpack::ExtractArchive(appended, overwrite);

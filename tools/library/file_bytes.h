@@ -10,7 +10,7 @@
 
 namespace tailpack {
 
-// Throws std::runtime_error naming the file when it cannot be read.
+// Throws std::runtime_error naming the file when it cannot be read ("PATH does not exist").
 Bytes ReadFileBytes(const std::filesystem::path& path);
 
 // Writes a temporary file beside path and renames it over path, so that a failure never

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -51,13 +50,17 @@ void Build(const BuildOptions& options) {
 void ConfigureBuildCommand(CLI::App& command) {
   auto options = std::make_shared<BuildOptions>();
   command.add_option("manifest", options->manifest, "TOML manifest naming the screens and the products")
-      ->required()
-      ->check(CLI::ExistingFile);
+      ->required();
   command
       .add_option("--target", options->target,
                   "host or dos: which installer and extractor stubs (overrides the manifest)")
-      ->transform(
-          CLI::CheckedTransformer(std::map<std::string, Target>{{"host", Target::kHost}, {"dos", Target::kDos}}));
+      ->transform(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (value != "host" && value != "dos") return "must be host or dos, not \"" + value + "\"";
+            value = std::to_string(static_cast<int>(value == "dos" ? Target::kDos : Target::kHost));
+            return "";
+          },
+          "host|dos"));
   command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
   command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
   command.footer(

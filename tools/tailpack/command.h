@@ -1,6 +1,7 @@
 // The tailpack commands. Each one adds its options to its own subcommand and sets the
-// callback that runs it; a callback reports failure by throwing std::exception, which
-// main prints before it ends with exit code 1.
+// callback that runs it; a callback reports a refusal by throwing std::exception, and
+// options that do not fit together by throwing UsageError (command_line.h), which
+// RunCommandLine reports in words.
 #pragma once
 
 #include <CLI/CLI.hpp>

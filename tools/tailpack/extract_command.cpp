@@ -7,6 +7,7 @@
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
 #include "tailpack/command.h"
+#include "tailpack/output_check.h"
 
 namespace tailpack {
 namespace {
@@ -18,6 +19,7 @@ struct ExtractOptions {
 };
 
 void Extract(const ExtractOptions& options) {
+  CheckOutputIsNoInput(options.output, {{"the installer", options.installer}});
   const Bytes file = ReadFileBytes(options.installer);
   Library library;
   try {

@@ -1,8 +1,6 @@
 // tailpack: builds and inspects Tailpack installers.
-#include <exception>
-#include <iostream>
-
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 
 namespace {
 
@@ -30,16 +28,8 @@ constexpr CommandEntry kCommands[] = {
 int main(int argc, char** argv) {
   CLI::App app{"tailpack builds Tailpack installers: an installer stub with a member library appended."};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tailpack 1.0");
   for (const CommandEntry& command : kCommands)
     command.configure(*app.add_subcommand(command.name, command.summary));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    // Help ends with 0; a wrong command line with 2, apart from the refusals' 1.
-    return app.exit(error) == 0 ? 0 : 2;
-  } catch (const std::exception& error) {
-    std::cerr << "tailpack: " << error.what() << '\n';
-    return 1;
-  }
-  return 0;
+  return tailpack::RunCommandLine(app, argc, argv);
 }

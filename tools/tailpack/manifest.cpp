@@ -12,6 +12,7 @@
 
 #include "dos_extractor/dos_name_rule.h"
 #include "library/file_bytes.h"
+#include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"
 
 namespace tailpack {
@@ -108,6 +109,7 @@ class ManifestReader {
       throw ManifestError({Located(manifest_, PositionOf(error.source()), std::string(error.description()))});
     }
     ReadTop(table);
+    CheckOutput(table);
     if (errors_.empty()) return;
     // In the order of the manifest's lines; mistakes without a place first.
     std::stable_sort(errors_.begin(), errors_.end(),
@@ -224,6 +226,7 @@ class ManifestReader {
                                 (folder_allowed ? "folder or a file" : "regular file"));
       return std::nullopt;
     }
+    inputs_.push_back({"the " + std::string(key), path});
     return path;
   }
 
@@ -342,6 +345,7 @@ class ManifestReader {
         if (const auto path = ExistingPath(table, stub.key, false)) manifest_.*stub.field = *path;
       } else if (fs::is_regular_file(stub.default_path)) {
         manifest_.*stub.field = stub.default_path;
+        inputs_.push_back({"the " + std::string(stub.key), stub.default_path});
       } else {
         Error({}, std::string(stub.key) + " " + stub.default_path.string() + " does not exist: build " + stub.what +
                       ", or name one with \"" + std::string(stub.key) + "\"");
@@ -432,10 +436,31 @@ class ManifestReader {
     manifest_.products.push_back(std::move(product));
   }
 
+  // The output must be none of the files the build reads, and MS-DOS runs only .EXE
+  // programs; the host installer's output named in the manifest has none.
+  void CheckOutput(const toml::table& table) {
+    const SourcePosition at = overrides_.output ? SourcePosition{} : At(table, "output");
+    const std::string named = overrides_.output ? "-o" : "output";
+    if (overrides_.output && overrides_.output->empty()) {
+      Error({}, "-o names no file: its name is empty");
+      return;
+    }
+    if (manifest_.output.empty()) return;
+    inputs_.push_back({"the manifest", manifest_.file});
+    if (const auto refusal = OutputAmongInputs(manifest_.output, inputs_)) Error(at, *refusal);
+    std::string extension = manifest_.output.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (manifest_.target == Target::kDos && extension != ".EXE")
+      Error(at, named + " \"" + manifest_.output.string() +
+                    "\" has no .EXE, which MS-DOS needs to run the installer; give -o NAME.EXE for the MS-DOS "
+                    "installer");
+  }
+
   Manifest& manifest_;
   const ManifestOverrides& overrides_;
   fs::path folder_;
   std::string source_;  // the manifest's text, for places inside its strings
+  std::vector<InputFile> inputs_;
   std::vector<std::pair<SourcePosition, std::string>> errors_;
 };
 

@@ -7,6 +7,7 @@
 #include "library/file_bytes.h"
 #include "library/library_writer.h"
 #include "tailpack/command.h"
+#include "tailpack/output_check.h"
 
 namespace tailpack {
 namespace {
@@ -53,6 +54,9 @@ void Pack(const PackOptions& options) {
     sources.push_back(std::move(source));
   }
   PlanDirectory(stub_size, plans);
+  std::vector<InputFile> inputs = {{"the stub", options.stub}};
+  for (const MemberSource& source : sources) inputs.push_back({"the member file of " + source.name, source.path});
+  CheckOutputIsNoInput(options.output, inputs);
 
   std::vector<Member> members;
   for (const MemberSource& source : sources) members.push_back({source.name, ReadFileBytes(source.path)});

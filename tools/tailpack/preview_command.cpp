@@ -9,7 +9,9 @@
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 #include "tailpack/console_font.h"
+#include "tailpack/output_check.h"
 #include "tailpack/png_file.h"
 #include "tailpack/screen_render.h"
 
@@ -61,7 +63,12 @@ ScreenImage LoadScreen(const PreviewOptions& options) {
 
 void Preview(const PreviewOptions& options) {
   if (options.output.empty() && !options.terminal)
-    throw std::runtime_error("give -o FILE.png for a picture, or --terminal");
+    throw UsageError("give -o FILE.png for a picture, or --terminal");
+  if (!options.output.empty()) {
+    std::vector<InputFile> inputs = {{"the input", options.input}};
+    for (const fs::path& font : options.fonts) inputs.push_back({"the font", font});
+    CheckOutputIsNoInput(options.output, inputs);
+  }
   const ScreenImage screen = LoadScreen(options);
   if (options.terminal) std::cout << TerminalScreen(screen) << std::flush;
   if (options.output.empty()) return;

@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/output_check.h"
+#include "tailpack/manifest.h"
 #include "tailpack/product_info.h"
 
 namespace tailpack {
@@ -46,6 +50,8 @@ void MakeProduct(const ProductOptions& options) {
   EncodeInfoMember(options.info);  // throws for a text the installer cannot take
 
   std::error_code error;
+  if (!fs::exists(options.extractor, error))
+    throw std::runtime_error("extractor " + options.extractor.string() + " does not exist");
   if (!fs::is_regular_file(options.extractor, error))
     throw std::runtime_error("extractor " + options.extractor.string() + " is not a regular file");
   const std::uint64_t size = fs::file_size(options.extractor);
@@ -53,6 +59,11 @@ void MakeProduct(const ProductOptions& options) {
   const std::uint64_t pieces = CountPieces(size, options.piece_size);
   const std::uint64_t piece_size = options.piece_size == 0 ? size : std::min(options.piece_size, size);
 
+  for (std::uint64_t number = 0; number <= pieces; ++number) {
+    const std::string name = number == 0 ? options.info.base + ".X00"
+                                         : PieceName(options.info.base, number, number == pieces);
+    CheckOutputIsNoInput(options.out_dir / name, {{"the extractor", options.extractor}});
+  }
   // The pieces first, so that the info member can carry their checksum.
   fs::create_directories(options.out_dir);
   std::vector<fs::path> piece_paths;
@@ -81,13 +92,28 @@ void ConfigureProductCommand(CLI::App& command) {
   command.add_option("--title", options->info.title, "Title shown in the menu (at most 40 characters of code page 437)");
   command.add_option("--version", options->info.version, "Version text (not shown)");
   command.add_option("--bytes", options->info.bytes, "Free bytes the product needs on the target drive; 0: no check")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](const std::string& value) -> std::string {
+            const std::optional<std::uint64_t> bytes = ParseSize(value);
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || !bytes ||
+                *bytes > std::numeric_limits<std::int32_t>::max())
+              return "must be a whole number of bytes from 0 to 2147483647, not \"" + value + "\"";
+            return "";
+          },
+          "BYTES"));
   command.add_option("--directory", options->info.directory, "Directory offered for the installation (at most 20)");
   command.add_option("--run", options->info.run, "Command that starts the installed product (at most 12)");
   command.add_option("--document", options->info.document, "Name of the product's document file (not shown)");
   command.add_option("--piece-size", options->piece_size, "Bytes per archive piece, e.g. 1440K (default: one piece)")
-      ->transform(CLI::AsSizeValue(false))
-      ->check(CLI::PositiveNumber);
+      ->transform(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const std::optional<std::uint64_t> size = ParseSize(value);
+            if (!size || *size == 0)
+              return "must be a number of bytes above 0, or one with K or M such as 1440K, not \"" + value + "\"";
+            value = std::to_string(*size);
+            return "";
+          },
+          "SIZE"));
   command.add_option("--out-dir", options->out_dir, "Directory to write the members into")->capture_default_str();
   command.footer(
       "Writes BASE.X00, the product's info member, and the archive pieces BASE.X01,\n"

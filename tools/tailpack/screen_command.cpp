@@ -4,6 +4,7 @@
 
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/output_check.h"
 #include "tailpack/screen_text.h"
 
 namespace tailpack {
@@ -15,6 +16,7 @@ struct ScreenOptions {
 };
 
 void MakeScreen(const ScreenOptions& options) {
+  CheckOutputIsNoInput(options.output, {{"the text", options.text}});
   const Bytes text = ReadFileBytes(options.text);
   try {
     WriteFileBytes(options.output, ConvertScreenText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));

@@ -7,6 +7,7 @@
 #include "library/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/dos_zip.h"
+#include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"
 #include "tailpack/sfx_archive.h"
 
@@ -32,6 +33,7 @@ fs::path DefaultStub(bool dos) {
 
 void MakeSfx(const SfxOptions& options) {
   const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
+  CheckOutputIsNoInput(options.output, {{"the stub", stub_path}, {"the source", options.source}});
   const Bytes stub = ReadFileBytes(stub_path);
   const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left

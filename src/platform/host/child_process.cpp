@@ -24,6 +24,7 @@ namespace {
 constexpr uint16_t kEndedByBreak = 1 << 8;
 
 uint16_t child_return_code = 0;
+volatile sig_atomic_t running_child = 0;
 
 std::vector<std::string> SplitTail(std::string_view tail) {
   std::vector<std::string> words;
@@ -87,6 +88,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     [[maybe_unused]] const ssize_t reported = write(report[1], &error, sizeof error);
     _exit(127);
   }
+  running_child = child;
   close(report[1]);
   int exec_error = 0;
   ssize_t got;
@@ -96,6 +98,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
   close(report[0]);
   while (waitpid(child, status, 0) < 0 && errno == EINTR) {
   }
+  running_child = 0;
   return got == 0;
 }
 
@@ -103,11 +106,13 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
 
 void ResetChildReturnCode() { child_return_code = 0; }
 
+pid_t RunningChild() { return running_child; }
+
 }  // namespace host
 
 bool RunProgram(const char* path, const char* tail, uint8_t tail_length) {
   host::child_return_code = kChildNotRun;
-  if (host::InjectedFault(host::Service::kRunProgram, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kRunProgram, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   const auto directory = host::CurrentHostDirectory();
   if (!resolved || !resolved->names_entry || !directory) return false;

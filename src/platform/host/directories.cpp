@@ -12,7 +12,7 @@
 // Host files carry no hidden or system attribute, so only the directory bit
 // of the mask decides; plain files match every mask.
 bool FindFirstEntry(const char* path, uint8_t attributes) {
-  if (host::InjectedFault(host::Service::kFindFirst, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFindFirst, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   std::error_code error;
@@ -22,14 +22,14 @@ bool FindFirstEntry(const char* path, uint8_t attributes) {
 }
 
 bool MakeDirectory(const char* path) {
-  if (host::InjectedFault(host::Service::kMakeDirectory, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kMakeDirectory, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   return mkdir(resolved->host.c_str(), 0777) == 0;
 }
 
 bool SetCurrentDirectory(const char* path) {
-  if (host::InjectedFault(host::Service::kSetDirectory, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kSetDirectory, path) != host::Fault::kNone) return false;
   auto resolved = host::ResolveDosPath(path);
   std::error_code error;
   if (!resolved || !std::filesystem::is_directory(resolved->host, error)) return false;

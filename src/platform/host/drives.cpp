@@ -97,7 +97,7 @@ std::optional<std::filesystem::path> MountRoot(char letter) {
 
 // Like MS-DOS, selecting a drive that does not exist leaves the current one.
 void SelectDrive(uint8_t drive) {
-  if (host::InjectedFault(host::Service::kSelectDrive) != host::Fault::kNone) return;
+  if (host::StartService(host::Service::kSelectDrive) != host::Fault::kNone) return;
   if (!host::FindDrive(drive)) return;
   host::current_drive = drive;
   host::FollowInProcess(drive);
@@ -107,7 +107,7 @@ uint8_t CurrentDrive() { return static_cast<uint8_t>(host::current_drive); }
 
 int32_t DiskFreeBytes(uint8_t drive_number) {
   // Number 0 asks for the current drive, as MS-DOS has it.
-  if (host::InjectedFault(host::Service::kDiskFree) != host::Fault::kNone) return -1;
+  if (host::StartService(host::Service::kDiskFree) != host::Fault::kNone) return -1;
   const int drive = drive_number == 0 ? host::current_drive : drive_number - 1;
   const host::Drive* mapped = host::FindDrive(drive);
   if (!mapped) return -1;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/host/dos_paths.h"
@@ -28,6 +29,8 @@ std::array<int, kMaxOpenFiles> descriptors = [] {
   all.fill(-1);
   return all;
 }();
+// The host path of each open file that FileCreate made; empty for the others.
+std::array<std::string, kMaxOpenFiles> created_paths;
 
 int Descriptor(FileHandle file) {
   const int slot = file - kFirstHandle;
@@ -35,10 +38,11 @@ int Descriptor(FileHandle file) {
   return descriptors[slot];
 }
 
-bool Register(int descriptor, FileHandle* file) {
+bool Register(int descriptor, FileHandle* file, std::string created_path = {}) {
   for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
     if (descriptors[slot] < 0) {
       descriptors[slot] = descriptor;
+      created_paths[slot] = std::move(created_path);
       *file = static_cast<FileHandle>(slot + kFirstHandle);
       return true;
     }
@@ -53,7 +57,7 @@ bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) =
 
 bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
-  const Fault fault = InjectedFault(Service::kFileRead, nullptr, file, count);
+  const Fault fault = StartService(Service::kFileRead, nullptr, file, count);
   if (fault == Fault::kError) return false;
   if (fault == Fault::kShort) count /= 2;
   const int descriptor = Descriptor(file);
@@ -70,8 +74,10 @@ bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
 
 bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
-  const Fault fault = InjectedFault(Service::kFileWrite, nullptr, file, count);
-  if (fault == Fault::kError) return false;
+  const Fault fault = StartService(Service::kFileWrite, nullptr, file, count);
+  // A break stops a long join at once: the failed write leads the core to its
+  // next text output, where it ends the program, and the file is removed then.
+  if (fault == Fault::kError || BreakRequested()) return false;
   const int descriptor = Descriptor(file);
   if (descriptor < 0) return false;
   if (fault == Fault::kShort) {
@@ -99,16 +105,25 @@ bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* d
 }  // namespace
 
 void CloseAllFiles() {
-  for (int& descriptor : descriptors) {
-    if (descriptor >= 0) close(descriptor);
-    descriptor = -1;
+  for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
+    if (descriptors[slot] >= 0) close(descriptors[slot]);
+    descriptors[slot] = -1;
+    created_paths[slot].clear();
+  }
+}
+
+void RemoveUnfinishedFiles() {
+  for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
+    if (descriptors[slot] < 0 || created_paths[slot].empty()) continue;
+    unlink(created_paths[slot].c_str());
+    created_paths[slot].clear();
   }
 }
 
 }  // namespace host
 
 bool FileOpenRead(const char* path, FileHandle* file) {
-  if (host::InjectedFault(host::Service::kFileOpen, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileOpen, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   const int descriptor = open(resolved->host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -122,7 +137,7 @@ bool FileOpenRead(const char* path, FileHandle* file) {
 }
 
 bool FileCreate(const char* path, FileHandle* file) {
-  if (host::InjectedFault(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};
@@ -134,14 +149,15 @@ bool FileCreate(const char* path, FileHandle* file) {
   const int descriptor =
       open(resolved->host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0777);
   if (descriptor < 0) return false;
-  return host::Register(descriptor, file);
+  return host::Register(descriptor, file, resolved->host.string());
 }
 
 bool FileClose(FileHandle file) {
-  const bool failed = host::InjectedFault(host::Service::kFileClose, nullptr, file) != host::Fault::kNone;
+  const bool failed = host::StartService(host::Service::kFileClose, nullptr, file) != host::Fault::kNone;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   host::descriptors[file - host::kFirstHandle] = -1;
+  host::created_paths[file - host::kFirstHandle].clear();
   return close(descriptor) == 0 && !failed;
 }
 
@@ -162,7 +178,7 @@ bool FileWriteBlock(FileHandle file, FarBlock block, uint16_t count, uint16_t* d
 }
 
 bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* position) {
-  if (host::InjectedFault(host::Service::kFileSeek, nullptr, file) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileSeek, nullptr, file) != host::Fault::kNone) return false;
   const int descriptor = host::Descriptor(file);
   if (descriptor < 0) return false;
   int whence;
@@ -180,7 +196,7 @@ bool FileSeek(FileHandle file, int32_t offset, SeekOrigin origin, int32_t* posit
 }
 
 bool FileDelete(const char* path) {
-  if (host::InjectedFault(host::Service::kFileDelete, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileDelete, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   if (!resolved || !resolved->names_entry) return false;
   struct stat status {};
@@ -192,7 +208,7 @@ bool FileDelete(const char* path) {
 }
 
 bool FileCreateTemporary(char* path, FileHandle* file) {
-  if (host::InjectedFault(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileCreate, path) != host::Fault::kNone) return false;
   const auto resolved = host::ResolveDosPath(path);
   std::error_code error;
   if (!resolved || !std::filesystem::is_directory(resolved->host, error)) return false;
@@ -202,7 +218,7 @@ bool FileCreateTemporary(char* path, FileHandle* file) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::snprintf(name, 13, "TMP%05u.$$$", ++counter % 100000);
     const int descriptor = open((resolved->host / name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0777);
-    if (descriptor >= 0) return host::Register(descriptor, file);
+    if (descriptor >= 0) return host::Register(descriptor, file, (resolved->host / name).string());
     if (errno != EEXIST) break;
   }
   *name = 0;
@@ -210,7 +226,7 @@ bool FileCreateTemporary(char* path, FileHandle* file) {
 }
 
 bool FileRename(const char* from, const char* to) {
-  if (host::InjectedFault(host::Service::kFileRename, from) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kFileRename, from) != host::Fault::kNone) return false;
   const auto source = host::ResolveDosPath(from);
   const auto target = host::ResolveDosPath(to);
   if (!source || !target || !source->names_entry || !target->names_entry ||

@@ -4,6 +4,7 @@
 #define TAILPACK_PLATFORM_HOST_HOST_H_
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,9 +18,10 @@ namespace host {
 // ---- Start-up and reset -------------------------------------------------------
 
 // Mounts the drives (A: the executable's directory, C: the working directory,
-// then TAILPACK_DRIVE_A ... TAILPACK_DRIVE_Z), selects the first drive, and
-// takes the command tail and the own path from the command line. A drive
-// variable that names no directory ends the process with a message and code 1.
+// then TAILPACK_DRIVE_A ... TAILPACK_DRIVE_Z, the letter in either case),
+// selects the first drive, and takes the command tail and the own path from the
+// command line. A drive variable that is empty, names no directory, names no
+// drive or is given in both cases ends the process with a message and code 1.
 void StartHost(int argc, char** argv);
 
 // Back to the state before start-up: no drives, current drive C, empty command
@@ -45,6 +47,10 @@ std::optional<std::filesystem::path> HostPath(std::string_view dos_path);
 // ---- Files --------------------------------------------------------------------
 
 void CloseAllFiles();
+// Deletes the files created for writing that are still open: what a break
+// leaves of a file cut short (the partial sfx.exe of a join). Called when the
+// program ends on a break, before the files are closed.
+void RemoveUnfinishedFiles();
 
 // ---- Screen -------------------------------------------------------------------
 // Columns and rows count from 0, as in platform.h.
@@ -79,6 +85,16 @@ bool WriteScreenDump(const std::filesystem::path& file);
 
 void SuspendDisplay();
 void ResumeDisplay();
+// The core works on without waiting for a key (a file, directory or process
+// service is starting): the front end shows what was written meanwhile, at
+// most every 50 ms or so, so that long work stands under its own screen.
+void RefreshDisplay();
+
+// ---- Child programs -------------------------------------------------------------
+
+// The process id of the child program running now, or 0. Signal handlers read
+// it to hand a request to end on to the child.
+pid_t RunningChild();
 
 // ---- Fault injection ------------------------------------------------------------
 // Tests make a service fail at a chosen call, the way a full disk, a removed

@@ -22,7 +22,7 @@ void FreeAllBlocks() { blocks.clear(); }
 }  // namespace host
 
 bool AllocateBlock(uint16_t bytes, FarBlock* block) {
-  if (host::InjectedFault(host::Service::kAllocate, nullptr, -1, bytes) != host::Fault::kNone) return false;
+  if (host::StartService(host::Service::kAllocate, nullptr, -1, bytes) != host::Fault::kNone) return false;
   // At least one byte, so that every block has an address of its own.
   auto memory = std::make_unique<uint8_t[]>(bytes == 0 ? 1 : bytes);
   block->address = reinterpret_cast<uintptr_t>(memory.get());

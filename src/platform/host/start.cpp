@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/host/child_process.h"
@@ -58,11 +61,48 @@ std::string OwnDosPath(const std::filesystem::path& executable) {
   return dos_path;
 }
 
+[[noreturn]] void RefuseDriveSetting(const std::string& reason) {
+  std::cerr << "INSTALL: " << reason << ".\n";
+  std::exit(1);
+}
+
 void MountOrDie(char letter, const std::filesystem::path& directory) {
   if (MountDrive(letter, directory)) return;
-  std::cerr << "INSTALL: drive " << letter << ": cannot be mapped onto " << directory
-            << ", which is no directory.\n";
-  std::exit(1);
+  RefuseDriveSetting(std::string("drive ") + letter + ": cannot be mapped onto " + directory.string() +
+                     ", which is no directory");
+}
+
+constexpr std::string_view kDrivePrefix = "TAILPACK_DRIVE_";
+
+// The drive settings of the environment, by upper-case letter: the letter may
+// be written in either case, as MS-DOS takes drive letters.
+std::map<char, std::string> DriveSettings() {
+  std::map<char, std::string> settings;
+  std::map<char, std::string> names;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view setting(*entry);
+    if (!setting.starts_with(kDrivePrefix)) continue;
+    const size_t equals = setting.find('=');
+    const std::string name(setting.substr(0, equals));
+    const std::string value(equals == std::string_view::npos ? "" : setting.substr(equals + 1));
+    const std::string_view drive = std::string_view(name).substr(kDrivePrefix.size());
+    if (drive.size() != 1 || !std::isalpha(static_cast<unsigned char>(drive[0]))) {
+      RefuseDriveSetting(name + " names no drive; a drive setting ends in one letter, as " +
+                         std::string(kDrivePrefix) + "D=/some/dir");
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    if (names.contains(letter)) {
+      RefuseDriveSetting("drive " + std::string(1, letter) + ": is set twice, by " + names[letter] + " and " +
+                         name + "; keep one of them");
+    }
+    if (value.empty()) {
+      RefuseDriveSetting(name + " is empty; name the directory that drive " + std::string(1, letter) +
+                         ": stands for");
+    }
+    names[letter] = name;
+    settings[letter] = value;
+  }
+  return settings;
 }
 
 }  // namespace
@@ -72,15 +112,8 @@ void StartHost(int argc, char** argv) {
   const std::filesystem::path executable = ExecutablePath(argc > 0 ? argv[0] : "INSTALL");
   MountOrDie('A', executable.parent_path());
   MountOrDie('C', first_working_directory);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string variable = std::string("TAILPACK_DRIVE_") + letter;
-    const char* value = std::getenv(variable.c_str());
-    if (!value) continue;
-    if (*value == '\0') {
-      UnmountDrive(letter);
-    } else {
-      MountOrDie(letter, std::filesystem::absolute(value));
-    }
+  for (const auto& [letter, directory] : DriveSettings()) {
+    MountOrDie(letter, std::filesystem::absolute(directory));
   }
   // C: when it is mapped, else the first drive that is.
   constexpr uint8_t kDriveC = 2;

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/host/host.h"
 
@@ -21,9 +23,30 @@ namespace {
 
 enum class Palette { kSixteenColours, kEightColoursBold, kMonochrome };
 
+using Clock = std::chrono::steady_clock;
+
+// Long work shows its screen when it changed, at most this often.
+constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
+// Work between two key reads that lasts this long had a screen of its own,
+// under which typed keys are not meant for the next screen.
+constexpr auto kLongWork = std::chrono::milliseconds(250);
+
 SCREEN* screen = nullptr;
 bool suspended = false;
 Palette palette = Palette::kMonochrome;
+
+// What the terminal shows, to tell whether the cell store changed since.
+std::array<host::Cell, host::kScreenRows * host::kScreenColumns> shown{};
+host::CursorPosition shown_cursor{-1, -1};
+Clock::time_point shown_at{};
+
+// The window was too small at the last drawing; the next full one starts afresh.
+bool asked_for_larger = false;
+
+// The stretch of work since the last key read: its first and its latest service.
+bool working = false;
+Clock::time_point work_started{};
+Clock::time_point work_seen{};
 
 // The PC's colour numbers in curses' order.
 constexpr std::array<short, 8> kCursesColour = {
@@ -108,9 +131,37 @@ void TakeTerminal() {
   clearok(curscr, TRUE);
 }
 
+bool WindowTooSmall() { return LINES < host::kScreenRows || COLS < host::kScreenColumns; }
+
+// One line in place of the screen while the window cannot hold it; the screen
+// comes back whole when the window has grown.
+void AskForLargerWindow() {
+  asked_for_larger = true;
+  werase(stdscr);
+  const std::string request = "INSTALL needs 80x25; this window has " + std::to_string(COLS) + "x" +
+                              std::to_string(LINES) + ".";
+  mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+  curs_set(0);
+  wrefresh(stdscr);
+}
+
+void NoteWork(Clock::time_point now) {
+  if (!working) work_started = now;
+  working = true;
+  work_seen = now;
+}
+
 }  // namespace
 
-bool StartDisplay() {
+void RefuseTerminal(const std::string& reason) {
+  std::fprintf(stderr,
+               "INSTALL: %s, so the installer cannot show its screen; run it in a terminal such as "
+               "xterm, or unattended as INSTALL /T n DRIVE DIR SRC.\n",
+               reason.c_str());
+  std::exit(1);
+}
+
+void StartDisplay() {
   // Measured before curses starts, which switches screens at once.
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
@@ -122,16 +173,22 @@ bool StartDisplay() {
     std::exit(1);
   }
 
+  // Curses is asked only about a terminal it knows, so that it prints nothing.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') RefuseTerminal("TERM is not set");
+  int known = 0;
+  if (setupterm(type, STDOUT_FILENO, &known) != OK) {
+    RefuseTerminal(std::string("the terminal type \"") + type + "\" is unknown here");
+  }
+  const bool places_cursor = tigetstr("cup") != nullptr && tigetstr("cup") != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!places_cursor) {
+    RefuseTerminal(std::string("the terminal type \"") + type + "\" cannot place its cursor");
+  }
+
   UseUtf8();
   screen = newterm(nullptr, stdout, stdin);
-  if (!screen) return false;
-  // A terminal that cannot place its cursor cannot show a screen.
-  if (!cursor_address) {
-    reset_shell_mode();
-    delscreen(screen);
-    screen = nullptr;
-    return false;
-  }
+  if (!screen) RefuseTerminal(std::string("the terminal type \"") + type + "\" cannot be used");
   // Stay on the terminal's normal screen, as a PC has only one: a child's
   // output then runs on below the installer's text, and the last screen stays
   // when the installer has ended. Curses has switched to the alternate screen
@@ -148,16 +205,27 @@ bool StartDisplay() {
   nodelay(stdscr, TRUE);
   set_escdelay(25);
   ChoosePalette();
-  return true;
 }
 
 bool DisplayActive() { return screen != nullptr; }
 
 void RenderScreen() {
   if (!screen || suspended) return;
+  shown_at = Clock::now();
+  if (WindowTooSmall()) {
+    AskForLargerWindow();
+    shown_cursor = {-1, -1};
+    return;
+  }
+  if (asked_for_larger) {
+    asked_for_larger = false;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
   for (int row = 0; row < host::kScreenRows; ++row) {
     for (int column = 0; column < host::kScreenColumns; ++column) {
       const host::Cell cell = host::ScreenCell(column, row);
+      shown[row * host::kScreenColumns + column] = cell;
       const wchar_t text[2] = {static_cast<wchar_t>(host::UnicodeFromCp437(cell.character)), 0};
       attr_t attributes;
       short pair;
@@ -170,10 +238,19 @@ void RenderScreen() {
     }
   }
   const host::CursorPosition cursor = host::ScreenCursor();
+  shown_cursor = cursor;
   const bool visible = cursor.row < host::kScreenRows && cursor.column < host::kScreenColumns;
   curs_set(visible ? 1 : 0);
   if (visible) wmove(stdscr, cursor.row, cursor.column);
   wrefresh(stdscr);
+}
+
+bool WindowUsable() { return screen == nullptr || !WindowTooSmall(); }
+
+bool TakeLongWork() {
+  const bool long_work = working && work_seen - work_started >= kLongWork;
+  working = false;
+  return long_work;
 }
 
 void StopDisplay() {
@@ -200,8 +277,30 @@ void SuspendDisplay() {
 void ResumeDisplay() {
   if (!terminal::screen || !terminal::suspended) return;
   terminal::suspended = false;
+  terminal::NoteWork(terminal::Clock::now());
   terminal::TakeTerminal();
   terminal::RenderScreen();
+}
+
+void RefreshDisplay() {
+  if (!terminal::screen || terminal::suspended) return;
+  const auto now = terminal::Clock::now();
+  terminal::NoteWork(now);
+  if (now - terminal::shown_at < terminal::kRefreshInterval) return;
+  bool changed = host::ScreenCursor().column != terminal::shown_cursor.column ||
+                 host::ScreenCursor().row != terminal::shown_cursor.row;
+  for (int row = 0; row < host::kScreenRows && !changed; ++row) {
+    for (int column = 0; column < host::kScreenColumns && !changed; ++column) {
+      const host::Cell cell = host::ScreenCell(column, row);
+      const host::Cell was = terminal::shown[row * host::kScreenColumns + column];
+      changed = cell.character != was.character || cell.attribute != was.attribute;
+    }
+  }
+  if (changed) {
+    terminal::RenderScreen();
+  } else {
+    terminal::shown_at = now;
+  }
 }
 
 }  // namespace host

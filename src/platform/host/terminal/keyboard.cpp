@@ -19,8 +19,11 @@ int pending_scan_code = -1;
 
 // Waits for the next key, without spinning: when curses has nothing, poll the
 // input. Input that stays readable while curses finds nothing in it is at its
-// end. False on a break or at the end of input.
+// end. False on a break or at the end of input. Keys typed during long work
+// were typed at a screen that showed the work, not at this one: they are
+// dropped. So are keys typed while the window is too small to show the screen.
 bool ReadTerminalKey(DosKey* key) {
+  if (TakeLongWork()) flushinp();
   RenderScreen();
   int empty_reads = 0;
   for (;;) {
@@ -34,7 +37,7 @@ bool ReadTerminalKey(DosKey* key) {
     if (kind != ERR) {
       empty_reads = 0;
       *key = DecodeKey(kind == KEY_CODE_YES, code);
-      if (key->count > 0) return true;
+      if (key->count > 0 && WindowUsable()) return true;
       continue;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};

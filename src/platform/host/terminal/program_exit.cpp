@@ -1,5 +1,6 @@
 // The end of the program: the last screen, the terminal given back, the
-// screen dump for process tests, files closed.
+// screen dump for process tests, files closed. A break leaves no file cut
+// short behind.
 #include <cstdlib>
 
 #include "platform/host/host.h"
@@ -11,6 +12,7 @@ void ExitProgram(uint8_t code) {
   if (const char* dump = std::getenv("TAILPACK_SCREEN_DUMP"); dump && *dump) {
     host::WriteScreenDump(dump);
   }
+  if (BreakRequested()) host::RemoveUnfinishedFiles();
   host::CloseAllFiles();
   std::exit(code);
 }

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 namespace terminal {
@@ -16,7 +17,13 @@ volatile sig_atomic_t break_requested = 0;
 struct termios first_modes {};
 bool have_first_modes = false;
 
-void OnBreak(int) { break_requested = 1; }
+// A request to end reaches a running child too (the extractor then removes the
+// file it was writing), so that the installer's break follows when it ends.
+// The keyboard's interrupt is ignored while a child runs; the child has it.
+void OnBreak(int signal_number) {
+  break_requested = 1;
+  if (const pid_t child = host::RunningChild(); child > 0) kill(child, signal_number);
+}
 
 void OnCrash(int signal_number) {
   if (have_first_modes) tcsetattr(STDIN_FILENO, TCSANOW, &first_modes);

@@ -5,8 +5,9 @@
 namespace terminal {
 
 // SIGINT, SIGTERM and SIGHUP request a break (they interrupt a waiting key
-// read); a crash gives the terminal its first modes back before it ends the
-// process. The handlers restart no system call.
+// read, and are handed on to a running child); a crash gives the terminal its
+// first modes back before it ends the process. The handlers restart no system
+// call.
 void InstallSignalHandlers();
 bool BreakFlag();
 

@@ -5,11 +5,12 @@
 
 namespace terminal {
 
-// Watches for break signals and, when standard input and output are a
-// terminal and the first argument is not "/T", takes the terminal over to show
-// the screen. A terminal smaller than 80x25 ends the process with code 1.
-// Without a terminal the screen stays in memory and keys are the bytes of
-// standard input. Call after host::StartHost.
+// Watches for break signals and, when standard input is a terminal and the
+// first argument is not "/T", takes the terminal over to show the screen.
+// When that terminal cannot show it (standard output elsewhere, smaller than
+// 80x25, no cursor addressing, TERM unknown or unset), the process ends with
+// a message and code 1. When standard input is no terminal, the screen stays
+// in memory and keys are its bytes. Call after host::StartHost.
 void StartTerminal(int argc, char** argv);
 
 }  // namespace terminal

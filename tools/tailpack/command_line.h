@@ -1,0 +1,27 @@
+// The one place where tailpack's command line is run and every failure reported,
+// in one form for every command:
+//
+//   tailpack build: no MANIFEST given; see tailpack build --help    (exit code 2)
+//   tailpack: game.toml does not exist                             (exit code 1)
+//
+// A command line that no command takes is a usage error, named in our own words;
+// anything a command refuses is a refusal.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace tailpack {
+
+// Thrown by a command whose options were parsed but do not fit together.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the command line, runs the command it names and reports what went
+// wrong. Returns the exit code: 0, 1 after a refusal, 2 after a usage error.
+int RunCommandLine(CLI::App& app, int argc, char** argv);
+
+}  // namespace tailpack
