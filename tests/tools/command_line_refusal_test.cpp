@@ -60,7 +60,7 @@ TEST_P(CommandLineRefusals, NameWhatIsWrong) {
   EXPECT_EQ(Content("stub"), stub);
 }
 
-constexpr const char* kCommands = "the commands are pack, list, screen, sfx, product, build, verify, extract, preview";
+constexpr const char* kCommands = "the commands are pack, list, screen, sfx, product, build, verify, extract, preview, try";
 
 INSTANTIATE_TEST_SUITE_P(
     TailpackProgram, CommandLineRefusals,

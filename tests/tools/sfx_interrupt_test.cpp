@@ -28,6 +28,17 @@ using std::chrono::milliseconds;
 // takes a moment to write.
 constexpr std::uintmax_t kBigFileSize = 256u << 20;
 
+// The big file being written in dir, under whatever name, once it is larger than the
+// small file written first could be.
+fs::path GrowingFile(const fs::path& dir) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    if (entry.path().filename() == "A.TXT") continue;
+    if (entry.is_regular_file(error) && entry.file_size(error) > 4096 && !error) return entry.path();
+  }
+  return {};
+}
+
 class SfxInterruptTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -61,16 +72,17 @@ TEST_F(SfxInterruptTest, TheFileCutShortIsRemoved) {
     ASSERT_EQ(posix_spawn(&extractor, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Stopped while the big file is on its way, then interrupted.
-    const fs::path big = target / "BIG.DAT";
+    // Stopped while the big file is on its way (under a temporary name until it is
+    // whole), then interrupted.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code error;
-    while (fs::file_size(big, error) == 0 || error) {
-      if (std::chrono::steady_clock::now() > deadline) break;
-      std::this_thread::sleep_for(milliseconds(1));
+    fs::path growing;
+    while (growing.empty() && std::chrono::steady_clock::now() < deadline) {
+      growing = GrowingFile(target);
+      if (growing.empty()) std::this_thread::sleep_for(milliseconds(1));
     }
     kill(extractor, SIGSTOP);
-    const std::uintmax_t caught = fs::file_size(big, error);
+    std::error_code error;
+    const std::uintmax_t caught = growing.empty() ? 0 : fs::file_size(growing, error);
     kill(extractor, signal_number);
     kill(extractor, SIGCONT);
     int status = 0;
@@ -79,7 +91,8 @@ TEST_F(SfxInterruptTest, TheFileCutShortIsRemoved) {
 
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_FALSE(fs::exists(big));
+    for (const fs::directory_entry& entry : fs::directory_iterator(target))
+      EXPECT_EQ(entry.path().filename(), "A.TXT") << "left behind";
     std::ifstream first(target / "A.TXT");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "written first\n");
   }
