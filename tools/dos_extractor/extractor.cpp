@@ -12,6 +12,7 @@
 #include "inflate.h"
 #include "library/bounded_string.h"
 #include "platform/platform.h"
+#include "stored_copy.h"
 #include "zip_archive.h"
 
 namespace {
@@ -41,19 +42,6 @@ bool OverwriteRequested() {
   return false;
 }
 
-bool CopyStored(FileHandle in, int32_t size, FileHandle out, Crc32* crc) {
-  static uint8_t buffer[4096];
-  while (size > 0) {
-    uint16_t count = size < static_cast<int32_t>(sizeof buffer) ? static_cast<uint16_t>(size) : sizeof buffer;
-    uint16_t done;
-    if (!FileRead(in, buffer, count, &done) || done != count) return false;
-    crc->Add(buffer, count);
-    if (!FileWrite(out, buffer, count, &done) || done != count) return false;
-    size -= count;
-  }
-  return true;
-}
-
 // Writes one file entry; on failure no partial file is left behind.
 const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
   if (entry.flags & kFlagEncrypted) return "encrypted";
@@ -67,7 +55,7 @@ const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
   bool copied = entry.method == kMethodStored
                     ? entry.compressed_size == entry.size &&
                           CopyStored(archive.file, entry.size, out, &crc)
-                    : Inflate(archive.file, entry.compressed_size, out, &crc, &written);
+                    : Inflate(archive.file, entry.compressed_size, entry.size, out, &crc, &written);
   bool closed = FileClose(out);
   const char* failure = nullptr;
   if (!copied) failure = "damaged data or disk full";

@@ -1,0 +1,3 @@
+#include "window.h"
+
+uint8_t window[kWindowSize];
