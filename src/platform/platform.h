@@ -116,6 +116,15 @@ uint8_t CurrentDrive();
 // when the drive does not exist or cannot be read.
 int32_t DiskFreeBytes(uint8_t drive_number);
 
+// Sets the date and time of a file open for writing, in the packed MS-DOS form
+// (date: years since 1980 << 9 | month << 5 | day; time: hours << 11 |
+// minutes << 5 | seconds / 2). Called after the last write, it is what the file
+// keeps when it is closed.
+bool FileSetDateTime(FileHandle file, uint16_t date, uint16_t time);
+// Sets a file's read-only, hidden, system and archive attributes (the other
+// bits must be 0).
+bool SetFileAttributes(const char* path, uint8_t attributes);
+
 // ---- Child programs -----------------------------------------------------------
 
 // Runs a program to its end. The tail is the argument text (at most 126 bytes).

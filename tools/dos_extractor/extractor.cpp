@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "crc32.h"
+#include "dates_and_attributes.h"
 #include "entry_names.h"
 #include "inflate.h"
 #include "library/bounded_string.h"
@@ -56,6 +57,7 @@ const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry) {
                     ? entry.compressed_size == entry.size &&
                           CopyStored(archive.file, entry.size, out, &crc)
                     : Inflate(archive.file, entry.compressed_size, entry.size, out, &crc, &written);
+  if (copied) RestoreDateTime(out, entry);
   bool closed = FileClose(out);
   const char* failure = nullptr;
   if (!copied) failure = "damaged data or disk full";
@@ -105,10 +107,13 @@ bool ExtractAll(const ZipArchive& archive, bool overwrite) {
       all_written = false;
       continue;
     }
+    if (overwrite) MakeReplaceable(entry.name);
     Say("  Extracting ", entry.name);
     if (const char* failure = WriteFile(archive, entry)) {
       Say(entry.name, ": ", failure);
       all_written = false;
+    } else {
+      RestoreAttributes(entry);
     }
   }
   return all_written;

@@ -169,8 +169,6 @@ int16_t DecodeLong(const Huffman& code) {
   return static_cast<int16_t>(entry >> 4);
 }
 
-[[gnu::noinline]] int16_t DecodeSymbol(const Huffman& code) { return Decode(code); }
-
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -222,7 +220,7 @@ bool DecodeBlock() {
     symbol -= 257;
     if (symbol >= 29) return false;
     uint16_t length = kLengthBase[symbol];
-    if (kLengthExtra[symbol] != 0) length += TakeBits(kLengthExtra[symbol]);
+    if (kLengthExtra[symbol] != 0) length += Bits(kLengthExtra[symbol]);
     int16_t distance_symbol = Decode(distances_code);
     if (distance_symbol < 0 || distance_symbol >= 30) return false;
     uint16_t distance = kDistanceBase[distance_symbol] + TakeBits(kDistanceExtra[distance_symbol]);
@@ -286,7 +284,8 @@ bool DynamicBlock() {
   if (!Build(&lengths_code, lengths, 19)) return false;
   uint16_t total = literal_count + distance_count;
   for (uint16_t i = 0; i < total;) {
-    int16_t symbol = DecodeSymbol(lengths_code);
+    // Bit by bit: a few hundred short codes, not worth the code of a table look-up.
+    int16_t symbol = DecodeLong(lengths_code);
     if (failed || symbol < 0) return false;
     if (symbol < 16) {
       lengths[i++] = static_cast<uint8_t>(symbol);

@@ -69,11 +69,15 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
       Long(record) != kDirectorySignature)
     return false;
   uint16_t name_length = Word(record + 28);
+  entry->made_by = Word(record + 4);
   entry->flags = Word(record + 8);
   entry->method = Word(record + 10);
+  entry->dos_time = Word(record + 12);
+  entry->dos_date = Word(record + 14);
   entry->crc = Long(record + 16);
   entry->compressed_size = static_cast<int32_t>(Long(record + 20));
   entry->size = static_cast<int32_t>(Long(record + 24));
+  entry->external_attributes = Long(record + 38);
   uint32_t local_offset = Long(record + 42);
   entry->local_header = local_offset <= static_cast<uint32_t>(kMaxPosition - archive.base)
                             ? archive.base + static_cast<int32_t>(local_offset)

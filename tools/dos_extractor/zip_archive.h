@@ -22,12 +22,16 @@ constexpr uint16_t kMaxEntryName = 79;
 struct ZipEntry {
   char name[kMaxEntryName + 1];  // zero-terminated, as stored
   bool name_too_long;
+  uint16_t made_by;  // high byte the host system (0 MS-DOS, 3 Unix, 10/11 Windows NTFS, 14 VFAT...)
   uint16_t flags;
   uint16_t method;  // 0 stored, 8 deflated
+  uint16_t dos_time;
+  uint16_t dos_date;
   uint32_t crc;
   int32_t compressed_size;
   int32_t size;
   int32_t local_header;  // file position
+  uint32_t external_attributes;
 };
 
 // Finds the archive behind the program in an open file.
