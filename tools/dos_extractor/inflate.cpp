@@ -110,7 +110,7 @@ constexpr uint8_t kTableBits = 9;
 
 struct Huffman {
   uint16_t count[16];
-  uint16_t symbol[288];
+  uint16_t* symbol;  // as many as the code may have
   uint16_t table[1 << kTableBits];
 };
 
@@ -180,6 +180,7 @@ const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5, 
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 Huffman lengths_code, distances_code;
+uint16_t length_symbols[288], distance_symbols[30];
 
 [[gnu::always_inline]] inline void CopyRun(uint8_t* to, const uint8_t* from, uint16_t distance,
                                            uint16_t count) {
@@ -319,6 +320,8 @@ bool Inflate(FileHandle input, int32_t compressed, int32_t size, FileHandle outp
   in.left = compressed;
   out = Output{output, 0, 0, size, crc};
   failed = false;
+  lengths_code.symbol = length_symbols;
+  distances_code.symbol = distance_symbols;
   bool ok = true;
   for (bool last = false; ok && !last;) {
     last = Bits(1) == 1;
