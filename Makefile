@@ -37,6 +37,12 @@ dos-demo: build dos
 bench: build
 	@bench/join.sh $(BUILD)
 
+# The MS-DOS extractor's speed in emulated instructions per byte (DOSBox at a fixed
+# emulated speed), and its size.
+.PHONY: bench-dos
+bench-dos: dos
+	@bench/dos_extractor.sh $(BUILD)
+
 freestanding-check:
 	@scripts/freestanding_check.sh
 
