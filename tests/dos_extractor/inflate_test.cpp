@@ -159,6 +159,31 @@ std::string FixedBlockWithMatch(uint32_t distance_code) {
   return w.bytes;
 }
 
+// A dynamic block of literals only: its distance code has no code at all, which
+// the format allows. Literal 'A' and the end each have a 1-bit code.
+TEST_F(InflateTest, BlockWithoutDistanceCodesIsSound) {
+  BitWriter w;
+  w.Bits(1, 1);   // last block
+  w.Bits(2, 2);   // dynamic codes
+  w.Bits(0, 5);   // 257 literal and length codes
+  w.Bits(0, 5);   // 1 distance code
+  w.Bits(14, 4);  // 18 code length codes, in the order 16, 17, 18, 0, 8, ... 2, 14, 1
+  const int code_lengths[18] = {0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+  for (int length : code_lengths) w.Bits(length, 3);
+  // Code length codes: 0 is 00, 1 is 01, 17 is 10, 18 is 11 (repeat zero 11 to 138 times).
+  w.Code(3, 2), w.Bits(65 - 11, 7);    // symbols 0 to 64: no code
+  w.Code(1, 2);                        // 'A': 1 bit
+  w.Code(3, 2), w.Bits(138 - 11, 7);   // 66 to 203
+  w.Code(3, 2), w.Bits(52 - 11, 7);    // 204 to 255
+  w.Code(1, 2);                        // the end of the block: 1 bit
+  w.Code(0, 2);                        // the one distance code: none
+  for (int i = 0; i < 3; ++i) w.Code(0, 1);
+  w.Code(1, 1);
+  const Inflated result = Run(w.bytes, 3);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.output, "AAA");
+}
+
 TEST_F(InflateTest, DamagedStreamsFailAndNothingPastTheStatedSizeIsWritten) {
   const std::string text = Text(100000);
   const std::string compressed = Deflated(text);

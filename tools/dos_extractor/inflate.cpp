@@ -117,9 +117,9 @@ struct Huffman {
 bool Build(Huffman* code, const uint8_t* lengths, uint16_t symbols) {
   for (uint8_t length = 0; length < 16; ++length) code->count[length] = 0;
   for (uint16_t s = 0; s < symbols; ++s) ++code->count[lengths[s]];
-  int16_t left = 1;
+  int32_t left = 1;
   for (uint8_t length = 1; length < 16; ++length) {
-    left = static_cast<int16_t>(left * 2 - code->count[length]);
+    left = left * 2 - code->count[length];
     if (left < 0) return false;  // more codes than the lengths allow
   }
   uint16_t offsets[16];
