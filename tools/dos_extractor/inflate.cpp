@@ -87,7 +87,13 @@ void NeedBytes(uint8_t count) {
   return value;
 }
 
-uint16_t Bits(uint8_t count) { return TakeBits(count); }
+// Off the hot path: byte by byte, in less code.
+uint16_t Bits(uint8_t count) {
+  NeedBytes(count);
+  uint16_t value = static_cast<uint16_t>(in.bits & ((1u << count) - 1));
+  Drop(count);
+  return value;
+}
 
 // Hands the window's bytes to the CRC and the file. Nothing past the stated
 // size is written.
@@ -103,16 +109,29 @@ bool Flush() {
 }
 
 // A canonical Huffman code: the number of codes of each length and the symbols
-// in code order, for codes longer than the table's bits, and the table: indexed
-// by the next kTableBits bits, each entry the symbol times 16 plus the code's
-// length, or 0 when the code is longer (or there is none).
+// in code order, and a table indexed by the next kTableBits bits. A table entry
+// is the symbol times 16 plus the code's length; for the first bits of a longer
+// code, those bits as a code value times 16 (length 0); kNoCode where no code
+// starts with the bits.
 constexpr uint8_t kTableBits = 9;
+constexpr uint16_t kNoCode = 0xFFF0;
 
 struct Huffman {
   uint16_t count[16];
   uint16_t* symbol;  // as many as the code may have
+  // The first code value of the lengths above kTableBits, and its symbol's index.
+  int32_t long_first;
+  uint16_t long_index;
   uint16_t table[1 << kTableBits];
 };
+
+// The stream holds codes from their highest bit on; the table is indexed by the
+// next bits lowest first.
+[[gnu::noinline]] uint16_t Reversed(uint16_t value, uint8_t length) {
+  uint16_t reversed = 0;
+  for (; length > 0; --length, value >>= 1) reversed = static_cast<uint16_t>(reversed << 1 | (value & 1));
+  return reversed;
+}
 
 bool Build(Huffman* code, const uint8_t* lengths, uint16_t symbols) {
   for (uint8_t length = 0; length < 16; ++length) code->count[length] = 0;
@@ -130,41 +149,52 @@ bool Build(Huffman* code, const uint8_t* lengths, uint16_t symbols) {
     offsets[length + 1] = offsets[length] + code->count[length];
     next_code[length + 1] = static_cast<uint16_t>((next_code[length] + code->count[length]) << 1);
   }
-  for (uint16_t i = 0; i < (1 << kTableBits); ++i) code->table[i] = 0;
+  code->long_first = next_code[kTableBits + 1];
+  code->long_index = offsets[kTableBits + 1];
+  for (uint16_t i = 0; i < (1 << kTableBits); ++i) code->table[i] = kNoCode;
   for (uint16_t s = 0; s < symbols; ++s) {
     uint8_t length = lengths[s];
     if (length == 0) continue;
     code->symbol[offsets[length]++] = s;
     uint16_t value = next_code[length]++;
-    if (length > kTableBits) continue;
-    // The stream holds codes from their highest bit on, the table is indexed
-    // lowest bit first: reverse the code, and fill every index that starts with it.
-    uint16_t reversed = 0;
-    for (uint8_t bit = 0; bit < length; ++bit, value >>= 1) reversed = static_cast<uint16_t>(reversed << 1 | (value & 1));
-    for (uint16_t i = reversed; i < (1 << kTableBits); i += static_cast<uint16_t>(1 << length))
+    if (length > kTableBits) {
+      uint16_t prefix = static_cast<uint16_t>(value >> (length - kTableBits));
+      code->table[Reversed(prefix, kTableBits)] = static_cast<uint16_t>(prefix << 4);
+      continue;
+    }
+    // Every index that starts with the code.
+    for (uint16_t i = Reversed(value, length); i < (1 << kTableBits); i += static_cast<uint16_t>(1 << length))
       code->table[i] = static_cast<uint16_t>(s << 4 | length);
   }
   return true;
 }
 
-// The slow way, bit by bit through the code lengths, for codes longer than the table's.
-int16_t DecodeLong(const Huffman& code) {
-  int16_t value = 0, first = 0, index = 0;
-  for (uint8_t length = 1; length < 16; ++length) {
-    value = static_cast<int16_t>(value | Bits(1));
-    int16_t count = static_cast<int16_t>(code.count[length]);
+// Bit by bit through the lengths from `length` on: `value` is the code's bits so
+// far shifted left by one, `first` the first code value of `length` and `index`
+// its symbol's.
+int16_t DecodeFrom(const Huffman& code, int32_t value, int32_t first, uint16_t index, uint8_t length) {
+  for (; length < 16; ++length) {
+    value |= Bits(1);
+    int32_t count = code.count[length];
     if (value - count < first) return static_cast<int16_t>(code.symbol[index + (value - first)]);
-    index = static_cast<int16_t>(index + count);
-    first = static_cast<int16_t>((first + count) << 1);
-    value = static_cast<int16_t>(value << 1);
+    index = static_cast<uint16_t>(index + count);
+    first = (first + count) << 1;
+    value <<= 1;
   }
   return -1;
+}
+
+// A code longer than the table's bits goes on from the table's bits.
+int16_t DecodeLong(const Huffman& code, uint16_t entry) {
+  if (entry == kNoCode) return -1;
+  Drop(kTableBits);
+  return DecodeFrom(code, (entry >> 4) << 1, code.long_first, code.long_index, kTableBits + 1);
 }
 
 [[gnu::always_inline]] inline int16_t Decode(const Huffman& code) {
   Need(15);
   uint16_t entry = code.table[in.bits & ((1u << kTableBits) - 1)];
-  if (entry == 0) return DecodeLong(code);
+  if ((entry & 15) == 0) return DecodeLong(code, entry);
   Drop(entry & 15);
   return static_cast<int16_t>(entry >> 4);
 }
@@ -240,13 +270,11 @@ bool DecodeBlock() {
 
 bool StoredBlock() {
   Drop(in.bit_count & 7);  // the rest of the current byte
+  // The bit buffer holds at most three whole bytes now; reading the length and
+  // its complement byte by byte empties it, so the data comes straight from
+  // the input buffer, in runs.
   uint16_t length = Bits(16);
-  if (length != static_cast<uint16_t>(~Bits(16))) return false;
-  // The bit buffer may hold the first bytes already; the rest come in runs.
-  for (; length > 0 && in.bit_count >= 8; --length) {
-    window[out.position++] = static_cast<uint8_t>(Bits(8));
-    if (out.position == kWindowSize && !Flush()) return false;
-  }
+  if (length != static_cast<uint16_t>(~Bits(16)) || in.bit_count != 0) return false;
   while (length > 0) {
     if (in.position == in.count && !FillInput()) return false;
     uint16_t run = length;
@@ -286,7 +314,7 @@ bool DynamicBlock() {
   uint16_t total = literal_count + distance_count;
   for (uint16_t i = 0; i < total;) {
     // Bit by bit: a few hundred short codes, not worth the code of a table look-up.
-    int16_t symbol = DecodeLong(lengths_code);
+    int16_t symbol = DecodeFrom(lengths_code, 0, 0, 0, 1);
     if (failed || symbol < 0) return false;
     if (symbol < 16) {
       lengths[i++] = static_cast<uint8_t>(symbol);
