@@ -18,10 +18,6 @@ bool MsDosAttributesApply(const ZipEntry& entry) {
   return host == kHostMsDos || host == kHostWindowsNtfs || host == kHostNtfs || host == kHostVfat;
 }
 
-void RestoreDateTime(FileHandle file, const ZipEntry& entry) {
-  FileSetDateTime(file, entry.dos_date, entry.dos_time);
-}
-
 void RestoreAttributes(const ZipEntry& entry) {
   if (MsDosAttributesApply(entry))
     SetFileAttributes(entry.name, static_cast<uint8_t>(entry.external_attributes & kRestoredAttributes));

@@ -13,7 +13,9 @@ bool MsDosAttributesApply(const ZipEntry& entry);
 
 // Gives a file, open after its last write, the entry's date and time. DOS stamps
 // a written file with the time of its close unless the date was set since.
-void RestoreDateTime(FileHandle file, const ZipEntry& entry);
+inline void RestoreDateTime(FileHandle file, const ZipEntry& entry) {
+  FileSetDateTime(file, entry.dos_date, entry.dos_time);
+}
 
 // Gives the closed file under its final name the entry's read-only, hidden,
 // system and archive attributes, when they are MS-DOS attributes.
