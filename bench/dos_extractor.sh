@@ -5,13 +5,13 @@
 # instructions = 20,000,000 x (t - t_empty) per second, where t_empty is the
 # same run over an archive of one empty file (DOSBox's own start and end).
 # Each figure is the fastest of a few runs. Also prints the extractor's size.
-# Usage: bench/dos_extractor.sh BUILD_DIR   (needs BUILD_DIR/dos/SFXSTUB.EXE, zip, dosbox)
+# Usage: bench/dos_extractor.sh BUILD_DIR   (needs BUILD_DIR/dos/SFXSTUB.EXE, dosbox, zip, bc)
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench/dos_extractor.sh BUILD_DIR}" && pwd)
 stub=$build/dos/SFXSTUB.EXE
 [ -e "$stub" ] || { echo "dos_extractor: $stub is missing; run make dos first" >&2; exit 1; }
-for tool in dosbox zip awk; do
+for tool in dosbox zip awk bc; do
   command -v "$tool" >/dev/null || { echo "dos_extractor: $tool is not installed" >&2; exit 1; }
 done
 
