@@ -4,7 +4,8 @@
 # (cycles=fixed 20000, core=normal), so that wall time is emulated time:
 # instructions = 20,000,000 x (t - t_empty) per second, where t_empty is the
 # same run over an archive of one empty file (DOSBox's own start and end).
-# Each figure is the fastest of a few runs. Also prints the extractor's size.
+# Each figure is the fastest of a few runs (REPEATS, default 3); a busy machine makes
+# DOSBox fall behind its fixed speed and the figures grow. Also prints the extractor's size.
 # Usage: bench/dos_extractor.sh BUILD_DIR   (needs BUILD_DIR/dos/SFXSTUB.EXE, dosbox, zip, bc)
 set -euo pipefail
 
