@@ -38,6 +38,12 @@ bench: build
 	@bench/join.sh $(BUILD)
 	@bench/dos_memory.sh $(BUILD)
 
+# The MS-DOS extractor's speed in emulated instructions per byte (DOSBox at a fixed
+# emulated speed), and its size.
+.PHONY: bench-dos
+bench-dos: dos
+	@bench/dos_extractor.sh $(BUILD)
+
 freestanding-check:
 	@scripts/freestanding_check.sh
 
