@@ -11,8 +11,3 @@ void RestoreAttributes(const ZipEntry& entry) {
   if (MsDosAttributesApply(entry))
     SetFileAttributes(entry.name, static_cast<uint8_t>(entry.external_attributes & kRestoredAttributes));
 }
-
-void MakeReplaceable(const char* path) {
-  // The mask finds hidden and system files but no directory.
-  if (FindFirstEntry(path, kAttributeHidden | kAttributeSystem)) SetFileAttributes(path, 0);
-}

@@ -18,7 +18,8 @@ inline void RestoreDateTime(FileHandle file, const ZipEntry& entry) {
 void RestoreAttributes(const ZipEntry& entry);
 
 // Clears the attributes of an existing plain file that is to be replaced: DOS
-// neither empties nor deletes a read-only file.
-void MakeReplaceable(const char* path);
+// neither empties nor deletes a read-only file. The archive check has made sure
+// that no directory stands where a file goes.
+inline void MakeReplaceable(const char* path) { SetFileAttributes(path, 0); }
 
 #endif  // TAILPACK_TOOLS_DOS_EXTRACTOR_DATES_AND_ATTRIBUTES_H_
