@@ -166,11 +166,12 @@ TEST_F(ExtractorInDosBox, FilesGetTheirEntrysDateTimeAndMsDosAttributes) {
       old_date, {0x4301, kDosReadOnly | kDosArchive, 0, "OLD.TXT"},
       new_date, {0x4301, kDosHidden | kDosSystem, 0, "SUB\\NEW.DAT"},
       unix_date};
-  // The second run clears the attributes of each file it replaces first.
+  // The second run clears the attributes of each file it replaces once the new
+  // file is written and dated, just before the old one is deleted.
   const std::vector<DosCall> again = {
-      {0x4301, 0, 0, "OLD.TXT"}, old_date, {0x4301, kDosReadOnly | kDosArchive, 0, "OLD.TXT"},
-      {0x4301, 0, 0, "SUB\\NEW.DAT"}, new_date, {0x4301, kDosHidden | kDosSystem, 0, "SUB\\NEW.DAT"},
-      {0x4301, 0, 0, "UNIX.TXT"}, unix_date};
+      old_date, {0x4301, 0, 0, "OLD.TXT"}, {0x4301, kDosReadOnly | kDosArchive, 0, "OLD.TXT"},
+      new_date, {0x4301, 0, 0, "SUB\\NEW.DAT"}, {0x4301, kDosHidden | kDosSystem, 0, "SUB\\NEW.DAT"},
+      unix_date, {0x4301, 0, 0, "UNIX.TXT"}};
   std::vector<DosCall> expected = first;
   expected.insert(expected.end(), again.begin(), again.end());
   std::vector<DosCall> calls = ReadCallLog(File("CALLS.BIN"));
