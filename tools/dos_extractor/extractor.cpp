@@ -7,7 +7,8 @@
 // refuses it all. Each file is then written under a temporary name beside its
 // target, checked, and only then given its name, so that a damaged entry or a
 // full disk leaves no file behind and never replaces a sound one; the other
-// entries are still written.
+// entries are still written. Each file keeps its entry's date and time, and its
+// MS-DOS attributes when the archive was made on DOS or Windows.
 //
 // Exit codes: 0 every entry written; 1 an entry was refused or failed;
 // 2 no readable archive behind the program.
