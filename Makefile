@@ -39,10 +39,13 @@ bench: build
 	@bench/join.sh $(BUILD)
 	@bench/dos_memory.sh $(BUILD)
 
-# The DOS installer joining 8 MB in DOSBox, with and without the checksum check.
+# DOSBox benchmarks: the DOS installer joining 8 MB with and without the checksum check;
+# the MS-DOS extractor's speed in emulated instructions per byte (DOSBox at a fixed
+# emulated speed), and its size.
 .PHONY: bench-dos
 bench-dos: build dos
 	@bench/dos_join.sh $(BUILD)
+	@bench/dos_extractor.sh $(BUILD)
 
 freestanding-check:
 	@scripts/freestanding_check.sh

@@ -129,6 +129,14 @@ bool FileRename(const char* from, const char* to);
 // Whether the path names a character device (CON, NUL, or one that a driver
 // installed, such as EMMXXXX0) rather than a file.
 bool IsCharacterDevice(const char* path);
+// Sets the date and time of a file open for writing, in the packed MS-DOS form
+// (date: years since 1980 << 9 | month << 5 | day; time: hours << 11 |
+// minutes << 5 | seconds / 2). Called after the last write, it is what the file
+// keeps when it is closed.
+bool FileSetDateTime(FileHandle file, uint16_t date, uint16_t time);
+// Sets a file's read-only, hidden, system and archive attributes (the other
+// bits must be 0).
+bool SetFileAttributes(const char* path, uint8_t attributes);
 
 // ---- Child programs -----------------------------------------------------------
 

@@ -77,7 +77,8 @@ TEST_F(ExtractorRunTest, AFullDiskLeavesNoPartOfTheFile) {
   short_writes_from = 2;
   file_writes = 0;
   host::SetFaultHook(DiskFillsUp);
-  const int exit_code = Extract(RawZip({{.name = "BIG.DAT", .data = std::string(20000, 'b')},
+  // Stored data goes out 32 KB at a time: the second write is part-way through.
+  const int exit_code = Extract(RawZip({{.name = "BIG.DAT", .data = std::string(80000, 'b')},
                                         {.name = "DEFLATED.DAT", .data = kText, .method = 8}}));
   host::SetFaultHook(nullptr);
   EXPECT_EQ(exit_code, 1);

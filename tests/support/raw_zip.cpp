@@ -83,9 +83,10 @@ std::string RawZip(const std::vector<RawEntry>& entries, const std::string& comm
   return zip;
 }
 
-std::string Deflated(const std::string& data) {
+std::string Deflated(const std::string& data, int level, DeflateStrategy strategy) {
+  static_assert(kRunsOnly == Z_RLE && kFixedCodes == Z_FIXED);
   z_stream stream{};
-  if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, strategy) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));

@@ -55,8 +55,11 @@ struct RawZipLayout {
 std::string RawZip(const std::vector<RawEntry>& entries, const std::string& comment = "",
                    RawZipLayout* layout = nullptr);
 
-// Raw deflate (no zlib header), as ZIP stores it.
-std::string Deflated(const std::string& data);
+// Raw deflate (no zlib header), as ZIP stores it. Level and strategy as zlib takes
+// them: level 0 makes stored blocks only; kFixedCodes makes fixed Huffman blocks,
+// kRunsOnly matches at distance 1 only.
+enum DeflateStrategy { kDefaultStrategy = 0, kRunsOnly = 3, kFixedCodes = 4 };
+std::string Deflated(const std::string& data, int level = 9, DeflateStrategy strategy = kDefaultStrategy);
 
 uint32_t ZipCrc32(const std::string& data);
 

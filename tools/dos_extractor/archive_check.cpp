@@ -2,16 +2,16 @@
 
 #include "crc32.h"
 #include "entry_names.h"
-#include "inflate.h"
 #include "platform/platform.h"
 #include "say.h"
+#include "window.h"
 
 namespace {
 
-// A key for each entry, kept in the inflate window, which nothing uses before
+// A key for each entry, kept in the window, which nothing uses before
 // the first entry is written: the CRC of its DOS path, bit 0 set for a file.
 constexpr uint16_t kMaxEntries = kWindowSize / 4;
-uint32_t* const keys = inflate_window.words;
+uint32_t* const keys = window.words;
 
 const char* const kNameTaken = "name taken by another entry";
 

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+// Fills the tables; once, before the first Add.
 void PrepareCrc32();
 
 struct Crc32 {

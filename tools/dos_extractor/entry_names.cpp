@@ -15,13 +15,6 @@ constexpr uint32_t kUnixDirectory = 0040000;
 
 uint8_t HostSystem(const ZipEntry& entry) { return static_cast<uint8_t>(entry.made_by >> 8); }
 
-// The low byte of the external attributes holds MS-DOS attributes when the
-// archive was made on DOS, OS/2 or Windows (FAT, NTFS, VFAT).
-bool DosAttributesApply(const ZipEntry& entry) {
-  uint8_t system = HostSystem(entry);
-  return system == 0 || system == 10 || system == 11 || system == 14;
-}
-
 }  // namespace
 
 const char* EntryRefusal(const ZipEntry& entry) {
@@ -41,7 +34,7 @@ const char* EntryRefusal(const ZipEntry& entry) {
 
 bool IsDirectoryEntry(const ZipEntry& entry) {
   return (entry.name_length <= kMaxEntryName && EndsInSeparator(entry.name, entry.name_length)) ||
-         (DosAttributesApply(entry) && (entry.external_attributes & kDosDirectoryAttribute) != 0);
+         (MsDosAttributesApply(entry) && (entry.external_attributes & kDosDirectoryAttribute) != 0);
 }
 
 uint16_t ToDosPath(char* name) {

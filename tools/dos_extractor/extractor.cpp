@@ -7,7 +7,8 @@
 // refuses it all. Each file is then written under a temporary name beside its
 // target, checked, and only then given its name, so that a damaged entry or a
 // full disk leaves no file behind and never replaces a sound one; the other
-// entries are still written.
+// entries are still written. Each file keeps its entry's date and time, and its
+// MS-DOS attributes when the archive was made on DOS or Windows.
 //
 // Exit codes: 0 every entry written; 1 an entry was refused or failed;
 // 2 no readable archive behind the program.
@@ -15,10 +16,12 @@
 
 #include "archive_check.h"
 #include "crc32.h"
+#include "dates_and_attributes.h"
 #include "entry_names.h"
 #include "inflate.h"
 #include "platform/platform.h"
 #include "say.h"
+#include "stored_copy.h"
 #include "zip_archive.h"
 
 namespace {
@@ -35,19 +38,6 @@ bool OverwriteRequested() {
   return false;
 }
 
-bool CopyStored(FileHandle in, int32_t size, FileHandle out, Crc32* crc) {
-  static uint8_t buffer[4096];
-  while (size > 0) {
-    uint16_t count = size < static_cast<int32_t>(sizeof buffer) ? static_cast<uint16_t>(size) : sizeof buffer;
-    uint16_t done;
-    if (!FileRead(in, buffer, count, &done) || done != count) return false;
-    crc->Add(buffer, count);
-    if (!FileWrite(out, buffer, count, &done) || done != count) return false;
-    size -= count;
-  }
-  return true;
-}
-
 // The entry's data into the open file; false when it is damaged or the disk is full.
 bool WriteData(const ZipArchive& archive, const ZipEntry& entry, FileHandle out) {
   int32_t data = EntryDataStart(archive, entry);
@@ -57,7 +47,7 @@ bool WriteData(const ZipArchive& archive, const ZipEntry& entry, FileHandle out)
   int32_t written = entry.size;
   bool copied = entry.method == kMethodStored
                     ? CopyStored(archive.file, entry.size, out, &crc)
-                    : Inflate(archive.file, entry.compressed_size, out, entry.size, &crc, &written);
+                    : Inflate(archive.file, entry.compressed_size, entry.size, out, &crc, &written);
   return copied && written == entry.size && crc.Result() == entry.crc;
 }
 
@@ -76,11 +66,17 @@ const char* WriteFile(const ZipArchive& archive, const ZipEntry& entry, uint16_t
   FileHandle out;
   if (!FileCreateTemporary(temporary, &out)) return "cannot create file";
   bool sound = WriteData(archive, entry, out);
+  if (sound) RestoreDateTime(out, entry);
   bool closed = FileClose(out);
   const char* failure = nullptr;
-  if (!sound) failure = "damaged data or disk full";
-  else if (!closed) failure = "cannot close file";
-  else if ((exists && !FileDelete(entry.name)) || !FileRename(temporary, entry.name)) failure = "cannot replace file";
+  if (!sound) {
+    failure = "damaged data or disk full";
+  } else if (!closed) {
+    failure = "cannot close file";
+  } else {
+    if (exists) MakeReplaceable(entry.name);
+    if ((exists && !FileDelete(entry.name)) || !FileRename(temporary, entry.name)) failure = "cannot replace file";
+  }
   if (failure != nullptr) FileDelete(temporary);
   return failure;
 }
@@ -118,6 +114,8 @@ bool ExtractAll(const ZipArchive& archive, bool overwrite) {
     if (const char* failure = WriteFile(archive, entry, length, exists)) {
       Say(entry.name, ": ", failure);
       all_written = false;
+    } else {
+      RestoreAttributes(entry);
     }
   }
   return all_written;

@@ -22,7 +22,7 @@ constexpr uint16_t kMaxEntryName = 79;
 struct ZipEntry {
   char name[kMaxEntryName + 1];  // zero-terminated; the first kMaxEntryName bytes as stored
   uint16_t name_length;          // as stored, also when longer than what is kept
-  uint16_t made_by;              // high byte the host system (0 MS-DOS, 3 Unix, 10/11 Windows NTFS/VFAT...)
+  uint16_t made_by;              // high byte the host system (0 MS-DOS, 3 Unix, 10/11 Windows NTFS, 14 VFAT...)
   uint16_t flags;
   uint16_t method;  // 0 stored, 8 deflated
   uint16_t dos_time;
@@ -43,5 +43,9 @@ bool ReadZipEntry(const ZipArchive& archive, int32_t* position, ZipEntry* entry)
 // The file position of the entry's data, or -1 when its local header is missing or
 // its data does not lie wholly before the central directory.
 int32_t EntryDataStart(const ZipArchive& archive, const ZipEntry& entry);
+
+// Whether the low byte of the entry's external attributes holds MS-DOS
+// attributes: the archive was made on MS-DOS or Windows (FAT, NTFS, VFAT).
+bool MsDosAttributesApply(const ZipEntry& entry);
 
 #endif  // TAILPACK_TOOLS_DOS_EXTRACTOR_ZIP_ARCHIVE_H_

@@ -88,3 +88,13 @@ bool IsCharacterDevice(const char* path) {
   FileClose(file);
   return device;
 }
+
+bool FileSetDateTime(FileHandle file, uint16_t date, uint16_t time) {
+  DosRegisters r{0x5701, static_cast<uint16_t>(file), time, date};
+  return CallDos(r);
+}
+
+bool SetFileAttributes(const char* path, uint8_t attributes) {
+  DosRegisters r{0x4301, 0, attributes, NearOffset(path)};
+  return CallDos(r);
+}

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -245,4 +246,41 @@ bool IsCharacterDevice(const char* path) {
   struct stat status {};
   return resolved && resolved->names_entry && stat(resolved->host.c_str(), &status) == 0 &&
          S_ISCHR(status.st_mode);
+}
+
+// The DOS date and time count as local time, as DOS keeps them.
+bool FileSetDateTime(FileHandle file, uint16_t date, uint16_t time) {
+  const int descriptor = host::Descriptor(file);
+  if (descriptor < 0) return false;
+  struct tm local {};
+  local.tm_year = 80 + (date >> 9);
+  local.tm_mon = (date >> 5 & 15) - 1;
+  local.tm_mday = date & 31;
+  local.tm_hour = time >> 11;
+  local.tm_min = time >> 5 & 63;
+  local.tm_sec = (time & 31) * 2;
+  local.tm_isdst = -1;
+  if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday == 0 || local.tm_hour > 23 ||
+      local.tm_min > 59 || local.tm_sec > 59) {
+    return false;
+  }
+  const time_t seconds = mktime(&local);
+  if (seconds == -1) return false;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+  return futimens(descriptor, times) == 0;
+}
+
+// Host files have only the read-only attribute, as the owner's missing write
+// permission; hidden, system and archive have no counterpart and are left out.
+bool SetFileAttributes(const char* path, uint8_t attributes) {
+  constexpr uint8_t kSettable = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+  if ((attributes & ~kSettable) != 0) return false;
+  const auto resolved = host::ResolveDosPath(path);
+  if (!resolved || !resolved->names_entry) return false;
+  struct stat status {};
+  if (stat(resolved->host.c_str(), &status) != 0) return false;
+  const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t mode = (attributes & kAttributeReadOnly) != 0 ? status.st_mode & ~writable
+                                                              : status.st_mode | S_IWUSR;
+  return chmod(resolved->host.c_str(), mode & 07777) == 0;
 }
