@@ -63,5 +63,20 @@ TEST_F(TailpackProductInDosBox, FolderPackedForDosIsInstalledInTestMode) {
   EXPECT_FALSE(fs::exists(Drive().Path("ERROR.LOG")));
 }
 
+TEST_F(TailpackProductInDosBox, ArchiveWithTheLongestCommentIsFoundBehindTheTrailer) {
+  WriteHostFile(Drive().Scratch("long/README.TXT"), "Read me.\r\n");
+  ASSERT_EQ(std::system(("cd '" + Drive().Scratch("long").string() + "' && zip -q ../long.zip README.TXT").c_str()), 0);
+  std::string zip = ReadHostFile(Drive().Scratch("long.zip"));
+  zip[zip.size() - 2] = '\xFF';  // comment length 65,535
+  zip[zip.size() - 1] = '\xFF';
+  zip.append(65535, 'c');
+  WriteHostFile(Drive().Scratch("long.zip"), zip);
+  Tailpack("sfx --dos -o '" + Drive().Path("LONG.EXE").string() + "' long.zip");
+
+  ASSERT_TRUE(Drive().Run(RecordExitCode("LONG", "C:\\CODE.TXT")));
+  EXPECT_EQ(Drive().ExitCode("CODE.TXT"), 0);
+  EXPECT_EQ(ReadHostFile(Drive().Path("README.TXT")), "Read me.\r\n");
+}
+
 }  // namespace
 }  // namespace dos_test

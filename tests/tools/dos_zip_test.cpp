@@ -163,12 +163,11 @@ TEST(DosZip, Zip64IsRefused) {
 }
 
 TEST(DosZip, EndRecordMustLieWhereTheExtractorLooksBehindTheTrailer) {
-  // The extractor searches the last 65558 bytes of its file for the end record: a comment
-  // and the 16-byte trailer together may take 65536 of them.
+  // The extractor searches the last 65574 bytes of its file for the end record: the
+  // longest comment and the 16-byte trailer, and no more.
   const Bytes zip = MakeZip({"README.TXT"});
-  EXPECT_EQ(Refusal(WithComment(zip, 65520)), "");
-  EXPECT_NE(Refusal(WithComment(zip, 65521)).find("its comment of 65521 bytes is too long"), std::string::npos);
-  EXPECT_EQ(Refusal(WithComment(zip, 65535), 0), "");
+  EXPECT_EQ(Refusal(WithComment(zip, 65535)), "");
+  EXPECT_NE(Refusal(WithComment(zip, 65535), 18).find("its comment of 65535 bytes is too long"), std::string::npos);
 }
 
 TEST(DosZip, DamagedArchivesAreRefused) {

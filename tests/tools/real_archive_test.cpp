@@ -148,18 +148,9 @@ TEST_F(RealArchiveTest, LongArchiveCommentsArePackedAndRead) {
     EXPECT_EQ(run.exit_code, 0) << length << ": " << run.output;
     EXPECT_EQ(TreeBelow(Path("run")), TreeBelow(Path("src"))) << length;
 
-    // The DOS extractor looks for the end record in the last 65,558 bytes of its file,
-    // which end with the 16-byte trailer.
+    // The DOS extractor looks far enough back for the longest comment behind the trailer.
     const ProgramRun dos = Shell("", TailpackProgram() + " sfx --dos --stub SFXSTUB.EXE -o OUT.EXE archive.zip");
-    if (length <= 65520) {
-      EXPECT_EQ(dos.exit_code, 0) << length << ": " << dos.output;
-    } else {
-      EXPECT_EQ(dos.exit_code, 1) << length << ": " << dos.output;
-      EXPECT_NE(dos.output.find("archive.zip: the DOS extractor cannot read this archive: its comment of 65535 bytes "
-                                "is too long"),
-                std::string::npos)
-          << dos.output;
-    }
+    EXPECT_EQ(dos.exit_code, 0) << length << ": " << dos.output;
   }
 }
 

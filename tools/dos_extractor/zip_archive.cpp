@@ -8,9 +8,9 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint16_t kEndRecordSize = 22;
 constexpr uint16_t kDirectoryRecordSize = 46;
 constexpr uint16_t kLocalHeaderSize = 30;
-// The end record lies within the file's last 64 KB: behind it come at most
-// the archive comment and whatever padding a packer appended.
-constexpr int32_t kEndSearchBytes = 65536 + kEndRecordSize;
+// The end record lies near the file's end: behind it come at most the archive
+// comment (up to 65,535 bytes) and the 16-byte trailer that tailpack appends.
+constexpr int32_t kEndSearchBytes = 65536 + kEndRecordSize + 16;
 constexpr uint16_t kChunkBytes = 1024;
 constexpr int32_t kMaxPosition = 0x7FFFFFFF;
 // Host systems in the high byte of "version made by" whose attributes are MS-DOS's.

@@ -8,12 +8,14 @@
 
 #include "dos_extractor/dos_name_rule.h"
 #include "extractor/archive_source.h"
+#include "extractor/sfx_trailer.h"
 
 namespace tailpack {
 namespace {
 
-// The extractor looks for the end record only this far from the end of its file.
-constexpr std::uint64_t kEndSearchBytes = 65536 + kEndRecordSize;
+// The extractor looks for the end record only this far from the end of its file: far
+// enough for the longest comment behind the 16-byte trailer.
+constexpr std::uint64_t kEndSearchBytes = 65536 + kEndRecordSize + kSfxTrailerSize;
 // It keeps file positions and sizes in signed 32-bit numbers.
 constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int32_t>::max();
 
