@@ -1,8 +1,9 @@
-#include "library/catalogue.h"
+#include "install/load_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include "console/text_screen.h"
+#include "console/console.h"
 #include "install/state.h"
 #include "library/member_library.h"
 #include "support/installer_fixture.h"
@@ -19,6 +20,7 @@ class CatalogueTest : public InstallerTest {
     StartTextScreen();
     StartLibraryReader();
     g_state = InstallState{};
+    g_console_settings = ConsoleSettings{};
     Assign(g_state.own_path, "A:\\INSTALL.EXE");
     Assign(g_state.source_directory, "A:\\");
   }

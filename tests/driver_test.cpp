@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "install/state.h"
 #include "support/installer_fixture.h"
 
@@ -181,8 +182,8 @@ TEST_F(DriverTest, ShortScreenImagesAreFilledWithBlanks) {
   // it, then the file ends.
   WriteInstaller({MakeMember("GAME.X00", InfoText("Game")), MakeMember("INSTALL.BIN", std::string(100, 'B'))});
   EXPECT_EQ(Run("", Keys().Esc().Esc()), 0);
-  ASSERT_TRUE(g_state.has_backdrop);
-  const uint8_t* backdrop = reinterpret_cast<const uint8_t*>(g_state.backdrop.address);
+  ASSERT_TRUE(g_console_settings.has_backdrop);
+  const uint8_t* backdrop = reinterpret_cast<const uint8_t*>(g_console_settings.backdrop.address);
   int read = 100 + 2 * 21 + 6;
   EXPECT_EQ(backdrop[0], 'B');
   for (int i = read; i < 4000; i += 2) {

@@ -1,7 +1,7 @@
 #include "install/destination.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "console/field_editor.h"
 #include "install/install_run.h"
 #include "install/state.h"

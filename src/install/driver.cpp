@@ -1,13 +1,13 @@
 #include "install/driver.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "install/command_line.h"
 #include "install/destination.h"
 #include "install/install_run.h"
 #include "install/menu.h"
 #include "install/state.h"
-#include "library/catalogue.h"
+#include "install/load_catalogue.h"
 #include "library/member_library.h"
 #include "library/parse_number.h"
 
@@ -53,8 +53,8 @@ void LoadBackdrop() {
     ShowError(true, TextOf("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain"),
               TextOf("a replacement copy."));
   }
-  g_state.has_backdrop = true;
-  ReadScreenImage(TextOf("INSTALL.BIN"), g_state.backdrop);
+  g_console_settings.has_backdrop = true;
+  ReadScreenImage(TextOf("INSTALL.BIN"), g_console_settings.backdrop);
 }
 
 void ShowNoticeScreen() {
@@ -86,8 +86,8 @@ void CheckTestChoice() {
 void RunInstaller() {
   // The backdrop's block first: the copy buffer, given back while a child
   // runs, then lies above it and joins the free memory the child gets.
-  g_state.has_backdrop = false;
-  if (!AllocateBlock(kScreenImageSize, &g_state.backdrop)) OutOfMemory();
+  g_console_settings.has_backdrop = false;
+  if (!AllocateBlock(kScreenImageSize, &g_console_settings.backdrop)) OutOfMemory();
   g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
   if (!g_state.has_copy_buffer) OutOfMemory();
   g_state.choice = 1;
@@ -98,6 +98,7 @@ void RunInstaller() {
   g_state.own_path.length = GetOwnPath(g_state.own_path.chars, sizeof g_state.own_path.chars);
 
   g_state.test_mode = TextEqual(CommandArgument(1), TextOf("/T"));
+  g_console_settings.test_mode = g_state.test_mode;
   FixSourceDirectory();
 
   if (!OpenLibrary(TextOf(g_state.own_path), TextPart(TextOf(g_state.source_directory), 0, 67))) {

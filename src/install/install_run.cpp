@@ -1,7 +1,7 @@
 #include "install/install_run.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "install/state.h"
 #include "library/member_library.h"
 

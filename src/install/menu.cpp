@@ -68,7 +68,7 @@ void SelectProduct() {
     WriteText("Which program do you want to install? ");
 
     SetTextColour(kWhite);
-    GetKey();
+    g_state.last_key = GetKey();
     Beep(2);
     CursorTo(6, static_cast<uint8_t>(14 + g_state.choice));
     WriteText("  ");
@@ -84,7 +84,7 @@ void SelectProduct() {
     } else if (key == kTilde) {
       ShowOwnershipAndExit();
     } else if (key == 0) {
-      GetKey();
+      g_state.last_key = GetKey();
       MoveByScanCode(g_state.last_key);
     }
   }

@@ -1,8 +1,5 @@
 #include "library/catalogue.h"
 
-#include "console/console.h"
-#include "console/error_report.h"
-#include "install/state.h"
 #include "library/member_library.h"
 
 namespace {
@@ -46,46 +43,37 @@ void ReadChecksum(MemberCursor cursor, Text name, ProductEntry& product) {
 
 }  // namespace
 
-void LoadCatalogue() {
+CatalogueRead ReadCatalogue(ProductCatalogue& catalogue, int16_t* count) {
+  int16_t filled = 0;
+  CatalogueRead result = CatalogueRead::kRead;
   MemberName name = FindFirstMember(TextOf("X00"));
-  while (name.length > 0 && g_state.product_count < kMaxProducts) {
-    ++g_state.product_count;
-    ProductEntry& product = Product(g_state.product_count);
+  while (name.length > 0 && filled < kMaxProducts) {
+    ProductEntry& product = catalogue.slots[filled++];
     Assign(product.base_name, TextPart(TextOf(name), 0, name.length >= 4 ? name.length - 4 : 0));
 
     MemberCursor cursor = OpenMember(TextOf(name));
     if (!cursor.valid) {
-      DrawBackdrop();
-      ErrorLine line1;
-      Assign(line1, "Error:  file ");
-      Append(line1, TextOf(g_state.own_path));
-      Append(line1, " is damaged.  Check your disk");
-      ShowError(true, TextOf(line1), TextOf("and run INSTALL to try again."));
+      result = CatalogueRead::kDamagedMember;
+      break;
     }
     BoundedString<40> signature;
     ReadInfoMember(cursor, product, signature);
     ReadChecksum(cursor, TextOf(name), product);
     CloseMember(cursor);
-    if (!TextEqual(TextOf(signature), TextOf("TDS"))) --g_state.product_count;
+    if (!TextEqual(TextOf(signature), TextOf("TDS"))) --filled;
 
     name = FindNextMember();
   }
-
-  if (g_state.product_count == 0) {
-    DrawBackdrop();
-    ErrorLine line1;
-    Assign(line1, "Crucial files are missing from the directory ");
-    Append(line1, TextOf(g_state.source_directory));
-    Append(line1, ".");
-    ShowError(true, TextOf(line1), TextOf("You will need a new copy of this product."));
+  if (result == CatalogueRead::kRead && filled == 0) result = CatalogueRead::kNoProducts;
+  if (result == CatalogueRead::kRead) {
+    ProductEntry& exit_entry = catalogue.slots[filled++];
+    Assign(exit_entry.base_name, "EXIT");
+    Clear(exit_entry.title);
+    exit_entry.required_bytes = 0;
+    Clear(exit_entry.default_directory);
+    Clear(exit_entry.run_command);
+    exit_entry.has_checksum = false;
   }
-
-  ++g_state.product_count;
-  ProductEntry& exit_entry = Product(g_state.product_count);
-  Assign(exit_entry.base_name, "EXIT");
-  Clear(exit_entry.title);
-  exit_entry.required_bytes = 0;
-  Clear(exit_entry.default_directory);
-  Clear(exit_entry.run_command);
-  exit_entry.has_checksum = false;
+  *count = filled;
+  return result;
 }

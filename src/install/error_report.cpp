@@ -1,4 +1,4 @@
-#include "console/error_report.h"
+#include "install/error_report.h"
 
 #include "console/console.h"
 #include "install/state.h"
