@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_console_settings = ConsoleSettings{};
   Assign(g_state.own_path, "A:\\INSTALL.EXE");
   Assign(g_state.source_directory, "A:\\");
-  Require(OpenLibrary(TextOf(g_state.own_path), TextOf("")));
+  Require(OpenLibrary(TextOf(g_state.own_path)));
   int exit_code = -1;
   try {
     LoadCatalogue();

@@ -32,7 +32,7 @@ class CatalogueTest : public InstallerTest {
   // when loading ended the program, else -1.
   int Load(const std::vector<tailpack::Member>& members) {
     WriteInstaller(members);
-    EXPECT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+    EXPECT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
     try {
       LoadCatalogue();
     } catch (const ProgramExit& exit) {
@@ -133,7 +133,7 @@ TEST_F(CatalogueTest, SameInfoMemberTwiceIsOfferedTwice) {
                                  static_cast<int32_t>(18 + first.size())});
   tailpack::AppendTrailer(raw, 2);
   WriteInstallerBytes(raw);
-  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
   LoadCatalogue();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Second", "Second", "EXIT"}));
 }
@@ -159,7 +159,7 @@ TEST_F(CatalogueTest, InfoMemberThatCannotBeOpenedIsFatal) {
   tailpack::AppendRawEntry(raw, {"bad.X00", static_cast<int32_t>(info.size()), 4});
   tailpack::AppendTrailer(raw, 2);
   WriteInstallerBytes(raw);
-  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
   try {
     LoadCatalogue();
     FAIL() << "the program did not end";

@@ -33,13 +33,13 @@ void DrawBackdrop() {
 void Beep(int16_t kind) {
   if (!g_console_settings.test_mode) {
     switch (kind) {
-      case 1:
+      case kStartBeep:
         Play(kStartTones, 3);
         break;
-      case 2:
+      case kKeyBeep:
         Play(kKeyTones, 1);
         break;
-      case 3:
+      case kAlarmBeep:
         Play(kAlarmTones, 2);
         break;
     }

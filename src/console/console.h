@@ -21,7 +21,13 @@ extern ConsoleSettings g_console_settings;
 // black with the cursor at (1, 15).
 void DrawBackdrop();
 
-// Plays beep kind 1, 2 or 3; any other kind only silences the speaker.
+enum : int16_t {
+  kStartBeep = 1,  // start-up and a confirmed field
+  kKeyBeep = 2,    // a key taken
+  kAlarmBeep = 3,  // damaged data
+};
+
+// Plays one of the beeps; any other kind only silences the speaker.
 void Beep(int16_t kind);
 
 // Reads one key, letters upper-cased; a blank in test mode.

@@ -69,6 +69,6 @@ FieldText EditField(uint8_t x, uint8_t y, int16_t capacity, Text initial, Text p
         break;
     }
   }
-  Beep(1);
+  Beep(kStartBeep);
   return text;
 }

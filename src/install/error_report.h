@@ -8,7 +8,11 @@
 
 typedef BoundedString<255> ErrorLine;
 
-// Returns only for a non-fatal error outside test mode.
-void ShowError(bool fatal, Text line1, Text line2);
+// Reports an error the user can go on from: after a key press outside test
+// mode; in test mode the program ends. Lines are cut to 255 characters.
+void ShowError(Text line1, Text line2);
+
+// Reports an error the program cannot go on from, and ends it.
+[[noreturn]] void ShowFatalError(Text line1, Text line2);
 
 #endif  // TAILPACK_INSTALL_ERROR_REPORT_H_

@@ -23,8 +23,7 @@ bool CopyMemberToFile(FileHandle file, Text member_name);
 
 bool PathExists(Text path, uint8_t mask);
 
-// Deletes a file. A failure is reported by the next file operation whose outcome
-// is examined.
-void EraseFile(Text path);
+// Deletes a file; false when the system refused.
+bool EraseFile(Text path);
 
 #endif  // TAILPACK_INSTALL_INSTALL_RUN_H_

@@ -13,7 +13,7 @@ void LoadCatalogue() {
     Assign(line1, "Error:  file ");
     Append(line1, TextOf(g_state.own_path));
     Append(line1, " is damaged.  Check your disk");
-    ShowError(true, TextOf(line1), TextOf("and run INSTALL to try again."));
+    ShowFatalError(TextOf(line1), TextOf("and run INSTALL to try again."));
   }
   if (read == CatalogueRead::kNoProducts) {
     DrawBackdrop();
@@ -21,6 +21,6 @@ void LoadCatalogue() {
     Assign(line1, "Crucial files are missing from the directory ");
     Append(line1, TextOf(g_state.source_directory));
     Append(line1, ".");
-    ShowError(true, TextOf(line1), TextOf("You will need a new copy of this product."));
+    ShowFatalError(TextOf(line1), TextOf("You will need a new copy of this product."));
   }
 }

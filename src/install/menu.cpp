@@ -69,7 +69,7 @@ void SelectProduct() {
 
     SetTextColour(kWhite);
     g_state.last_key = GetKey();
-    Beep(2);
+    Beep(kKeyBeep);
     CursorTo(6, static_cast<uint8_t>(14 + g_state.choice));
     WriteText("  ");
 

@@ -4,16 +4,16 @@
 
 namespace {
 
-void ReadInfoMember(MemberCursor cursor, ProductEntry& product, BoundedString<40>& signature) {
-  Assign(signature, TextOf(ReadMemberLine(cursor)));
-  Assign(product.title, TextOf(ReadMemberLine(cursor)));
-  ReadMemberLine(cursor);  // version
-  product.required_bytes = ReadMemberNumber(cursor);
-  Assign(product.default_directory, TextOf(ReadMemberLine(cursor)));
-  Assign(product.run_command, TextOf(ReadMemberLine(cursor)));
-  ReadMemberLine(cursor);  // document name
-  ReadMemberNumber(cursor);
-  ReadMemberNumber(cursor);
+void ReadInfoMember(ProductEntry& product, BoundedString<40>& signature) {
+  Assign(signature, TextOf(ReadMemberLine()));
+  Assign(product.title, TextOf(ReadMemberLine()));
+  ReadMemberLine();  // version
+  product.required_bytes = ReadMemberNumber();
+  Assign(product.default_directory, TextOf(ReadMemberLine()));
+  Assign(product.run_command, TextOf(ReadMemberLine()));
+  ReadMemberLine();  // document name
+  ReadMemberNumber();
+  ReadMemberNumber();
 }
 
 int HexDigit(char c) {
@@ -25,10 +25,10 @@ int HexDigit(char c) {
 
 // The checksum line after the nine, taken only when it lies wholly inside the
 // member: the bytes that follow a member of nine lines are another member's.
-void ReadChecksum(MemberCursor cursor, Text name, ProductEntry& product) {
+void ReadChecksum(Text name, ProductEntry& product) {
   product.has_checksum = false;
   if (MemberBytesLeft(name) <= 0) return;
-  MemberLine line = ReadMemberLine(cursor);
+  MemberLine line = ReadMemberLine();
   if (MemberBytesLeft(name) < 0 || line.length != kChecksumTagLength + kChecksumDigits) return;
   if (!TextEqual(TextPart(TextOf(line), 0, kChecksumTagLength), TextOf(kChecksumTag))) return;
   uint32_t value = 0;
@@ -51,15 +51,14 @@ CatalogueRead ReadCatalogue(ProductCatalogue& catalogue, int16_t* count) {
     ProductEntry& product = catalogue.slots[filled++];
     Assign(product.base_name, TextPart(TextOf(name), 0, name.length >= 4 ? name.length - 4 : 0));
 
-    MemberCursor cursor = OpenMember(TextOf(name));
-    if (!cursor.valid) {
+    bool opened = OpenMember(TextOf(name));
+    if (!opened) {
       result = CatalogueRead::kDamagedMember;
       break;
     }
     BoundedString<40> signature;
-    ReadInfoMember(cursor, product, signature);
-    ReadChecksum(cursor, TextOf(name), product);
-    CloseMember(cursor);
+    ReadInfoMember(product, signature);
+    ReadChecksum(TextOf(name), product);
     if (!TextEqual(TextOf(signature), TextOf("TDS"))) --filled;
 
     name = FindNextMember();

@@ -67,7 +67,7 @@ void StartLibraryReader() {
   Clear(reader.extension);
 }
 
-bool OpenLibrary(Text path, Text /*directory*/) {
+bool OpenLibrary(Text path) {
   char name[80];
   CopyToZeroTerminated(TextPart(path, 0, 79), name, sizeof name);
   if (!FileOpenRead(name, &reader.file)) return false;
@@ -123,15 +123,13 @@ int16_t FindMember(Text name) {
 
 bool MemberExists(Text name) { return FindMember(name) > 0; }
 
-MemberCursor OpenMember(Text name) {
+bool OpenMember(Text name) {
   int16_t number = FindMember(name);
-  if (number == 0) return MemberCursor{false};
+  if (number == 0) return false;
   int32_t position;
   FileSeek(reader.file, ReadInt32(Entry(number) + 17), kSeekFromStart, &position);
-  return MemberCursor{true};
+  return true;
 }
-
-void CloseMember(MemberCursor /*cursor*/) {}
 
 int32_t MemberSize(Text name) {
   int16_t number = FindMember(name);
@@ -149,7 +147,7 @@ int32_t MemberBytesLeft(Text name) {
   return size - (here - offset);
 }
 
-MemberLine ReadMemberLine(MemberCursor /*cursor*/) {
+MemberLine ReadMemberLine() {
   MemberLine line;
   Clear(line);
   uint8_t byte;
@@ -158,12 +156,12 @@ MemberLine ReadMemberLine(MemberCursor /*cursor*/) {
   return line;
 }
 
-int32_t ReadMemberNumber(MemberCursor cursor) {
-  MemberLine line = ReadMemberLine(cursor);
+int32_t ReadMemberNumber() {
+  MemberLine line = ReadMemberLine();
   return ParseNumber(TextOf(line));
 }
 
-bool ReadMemberBlock(MemberCursor /*cursor*/, FarBlock buffer, uint16_t count, uint16_t* done) {
+bool ReadMemberBlock(FarBlock buffer, uint16_t count, uint16_t* done) {
   *done = 0;
   if (count == 0) return true;
   return FileReadBlock(reader.file, buffer, count, done);
