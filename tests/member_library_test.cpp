@@ -222,7 +222,7 @@ TEST_F(MemberLibraryTest, LineAtTheEndOfTheFileEndsThere) {
 
 TEST_F(MemberLibraryTest, NumbersAndBlocks) {
   OpenWith({MakeMember("N.TXT", "$1F\r\n12x\r\n-7\r\n"), MakeMember("B.BIN", "0123456789")});
-  bool opened = OpenMember(TextOf("N.TXT"));
+  OpenMember(TextOf("N.TXT"));
   EXPECT_EQ(ReadMemberNumber(), 31);
   EXPECT_EQ(ReadMemberNumber(), 0);
   EXPECT_EQ(ReadMemberNumber(), -7);

@@ -6,11 +6,11 @@
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "library/format.h"
 #include "platform/platform.h"
 
 constexpr uint8_t kMaskDirectories = 0x10;
 constexpr uint8_t kMaskEverything = 0x3F;
-constexpr int16_t kMaxPieces = 9;
 
 // Installs the chosen product onto the drive and target directory of the
 // install state. Returns after the success or the abort screen.

@@ -8,7 +8,6 @@
 #include "library/catalogue.h"
 #include "platform/platform.h"
 
-constexpr uint16_t kScreenImageSize = 4000;
 constexpr uint16_t kCopyBufferSize = 32768;
 
 struct InstallState {

@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "library/format.h"
 
-constexpr int16_t kMaxProducts = 7;
 constexpr int16_t kCatalogueSlots = kMaxProducts + 1;
 
 // An info member may hold a tenth line, "CRC32 " and eight hexadecimal digits:
@@ -18,11 +18,11 @@ constexpr uint16_t kChecksumTagLength = 6;
 constexpr uint16_t kChecksumDigits = 8;
 
 struct ProductEntry {
-  BoundedString<12> base_name;
-  BoundedString<40> title;
+  BoundedString<kMemberNameCapacity> base_name;
+  BoundedString<kTitleCapacity> title;
   int32_t required_bytes;
-  BoundedString<20> default_directory;
-  BoundedString<12> run_command;
+  BoundedString<kDirectoryCapacity> default_directory;
+  BoundedString<kRunCommandCapacity> run_command;
   bool has_checksum;  // the info member names the CRC-32 of the joined pieces
   uint32_t checksum;
 };

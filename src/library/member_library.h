@@ -6,15 +6,10 @@
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "library/format.h"
 #include "platform/platform.h"
 
-constexpr uint16_t kMaxMembers = 64;
-constexpr uint16_t kMemberEntrySize = 21;
-constexpr uint16_t kMemberNameCapacity = 12;
-constexpr uint16_t kTrailerSize = 6;
-constexpr uint16_t kMarkerWindow = 1280;  // the marker starts within this many bytes of the end
-
-typedef BoundedString<255> MemberLine;
+typedef BoundedString<kLineCapacity> MemberLine;
 typedef BoundedString<kMemberNameCapacity> MemberName;
 
 // Puts the reader into its start state: no library open.
