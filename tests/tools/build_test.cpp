@@ -13,6 +13,7 @@
 #include "test_data.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 class BuildTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("build_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("build");
     fs::remove_all(directory_);
     fs::create_directories(directory_ / "game/DATA");
     fs::create_directories(directory_ / "tool");

@@ -17,6 +17,7 @@
 #include "support/file_tree.h"
 #include "support/raw_zip.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -56,10 +57,7 @@ RawEntry UnixEntry(const std::string& name, const std::string& data, std::uint32
 class HostileArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("hostile_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = fs::path(testing::TempDir()) / name;
+    root_ = test_support::TestFolder("hostile");
     fs::remove_all(root_);
     // The extractor runs two levels down; beside and above it lie files it must not touch.
     fs::create_directories(Run());

@@ -11,6 +11,7 @@
 #include "program_run.h"
 #include "support/file_tree.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -21,10 +22,7 @@ using test_platform::TreeBelow;
 class RealArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("real_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = fs::path(testing::TempDir()) / name;
+    root_ = test_support::TestFolder("real");
     fs::remove_all(root_);
     fs::create_directories(Path("run"));
   }

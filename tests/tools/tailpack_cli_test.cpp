@@ -10,6 +10,7 @@
 
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -24,10 +25,7 @@ struct RunResult {
 class TailpackProgram : public testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tailpack_") + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("tailpack");
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
