@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer_kit.h"
+#include "support/random_bytes.h"
 
 namespace process_test {
 namespace {
@@ -21,21 +22,11 @@ constexpr std::string_view kTitle =
     "{lightcyan}  The menu and the dialogs are drawn from row 15 on.\n";
 constexpr std::string_view kNotice = "{white,blue}  A notice: press any key.\n";
 
-// Bytes that deflate cannot shrink much, so that the extractor splits into pieces.
-std::string Noise(std::size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 12345;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 16);
-  }
-  return bytes;
-}
-
 class PackedInstallerTest : public testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(work_.Path("src/GAME.EXE"), Noise(60000));
+    // Bytes that deflate cannot shrink much, so that the extractor splits into pieces.
+    WriteFile(work_.Path("src/GAME.EXE"), PseudoRandomBytes(60000, 12345));
     WriteFile(work_.Path("src/DATA/LEVEL1.DAT"), "level one\n");
     Tailpack(work_.Root(), {"sfx", "-o", Extractor().string(), "src"});
     title_ = MakeScreen(Members(), "INSTALL.BIN", kTitle);

@@ -29,7 +29,7 @@ class BuildTest : public testing::Test {
     fs::create_directories(directory_ / "tool");
     Write("title.txt", "{yellow,blue}Title screen\n");
     Write("notice.txt", "Notice\n");
-    Write("game/GAME.EXE", IncompressibleBytes(30000, 1));
+    Write("game/GAME.EXE", PseudoRandomBytes(30000, 1));
     Write("game/DATA/LEVEL1.DAT", "level one");
     Write("tool/TOOL.COM", "tool");
     // The second product comes as a ZIP archive.
@@ -105,7 +105,7 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
         RunIn(Path("drive_c"), std::string("./INSTALL /T ") + choice + " 'C:\\' </dev/null >/dev/null");
     EXPECT_EQ(run.exit_code, 0) << choice << run.output;
   }
-  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), IncompressibleBytes(30000, 1));
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), PseudoRandomBytes(30000, 1));
   EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
   EXPECT_EQ(ReadText(Path("drive_c/TOOLS/TOOL.COM")), "tool");
 }

@@ -257,7 +257,7 @@ const std::string kText = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedEntries,
-    testing::Values(DamageCase{"stored_wrong_crc", Lying(File("", IncompressibleBytes(5000, 7), 0), 0x12345678, {}),
+    testing::Values(DamageCase{"stored_wrong_crc", Lying(File("", PseudoRandomBytes(5000, 7), 0), 0x12345678, {}),
                                "CRC"},
                     DamageCase{"deflated_wrong_crc", Lying(File("", kText), 0x12345678, {}), "CRC"},
                     DamageCase{"deflated_data_cut_short",
@@ -290,7 +290,7 @@ TEST_F(HostileArchiveTest, BombStopsAtTheStatedSize) {
 
 TEST_F(HostileArchiveTest, FullDiskLeavesNoPartFileAndKeepsTheOldOne) {
   // A file size limit stands in for a full disk: the writes fail the same way.
-  WriteSfx("big.sfx", RawZip({File("SMALL.TXT", "small"), File("BIG.DAT", IncompressibleBytes(300000, 3)),
+  WriteSfx("big.sfx", RawZip({File("SMALL.TXT", "small"), File("BIG.DAT", PseudoRandomBytes(300000, 3)),
                               File("AFTER.TXT", "after")}));
   Write("drive/A/B/RUN/BIG.DAT", "old");
   const FileTree before = Drive();

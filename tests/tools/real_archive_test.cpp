@@ -40,7 +40,7 @@ class RealArchiveTest : public testing::Test {
   // A product folder "src" as a distributor has it.
   void MakeSource(int many_files = 0) const {
     Write("src/README.TXT", "Read me.\r\n");
-    Write("src/GAME.EXE", IncompressibleBytes(70000, 5));
+    Write("src/GAME.EXE", PseudoRandomBytes(70000, 5));
     Write("src/DATA/LEVEL1.DAT", std::string(30000, 'L'));
     Write("src/DATA/EMPTY.DAT", "");
     fs::create_directories(Path("src/SAVES"));

@@ -131,7 +131,7 @@ class SfxTest : public testing::Test {
   // A small product folder "src" and its self-extracting archive "game.sfx".
   void MakeGameSfx() const {
     WriteText("src/README.TXT", "Read me.\r\n");
-    WriteText("src/GAME.EXE", IncompressibleBytes(70000, 12345));
+    WriteText("src/GAME.EXE", PseudoRandomBytes(70000, 12345));
     fs::permissions(Path("src/GAME.EXE"), fs::perms::owner_exec, fs::perm_options::add);
     WriteText("src/DATA/LEVEL1.DAT", "level one");
     WriteText("src/DATA/MAPS/EMPTY.DAT", "");
