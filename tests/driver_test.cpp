@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "install/state.h"
 #include "support/installer_fixture.h"
+#include "support/error_log.h"
 
 namespace test_platform {
 namespace {
@@ -14,8 +15,7 @@ namespace {
 using DriverTest = InstallerTest;
 
 std::string Log(int choice, std::string_view line1, std::string_view line2) {
-  return "Error installing pkg: choice:" + std::to_string(choice) + "\r\n   " + std::string(line1) +
-         "\r\n   " + std::string(line2) + "\r\n";
+  return ErrorLogText(choice, line1, line2);
 }
 
 TEST_F(DriverTest, DamagedInstallerInTestModeLogsWithChoiceOne) {

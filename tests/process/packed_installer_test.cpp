@@ -10,6 +10,7 @@
 
 #include "installer_kit.h"
 #include "support/random_bytes.h"
+#include "support/error_log.h"
 
 namespace process_test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(PackedInstallerTest, TestModeIntoAnExistingDirectoryLeavesWhatIsThere) {
 
 // The error log, exactly: three lines ended by CR LF, in the source directory A:\.
 std::string ErrorLog(const std::string& line1, const std::string& line2, int choice = 1) {
-  return "Error installing pkg: choice:" + std::to_string(choice) + "\r\n   " + line1 + "\r\n   " + line2 + "\r\n";
+  return ErrorLogText(choice, line1, line2);
 }
 
 const std::string kDamagedLibraryLog =
