@@ -204,13 +204,5 @@ TEST_F(BuildTest, ExtractRefusesAnUnknownMember) {
   EXPECT_FALSE(fs::exists(Path("x")));
 }
 
-TEST_F(BuildTest, EveryCommandHasHelp) {
-  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
-    const ProgramRun run = Tailpack(std::string(command) + " --help");
-    EXPECT_EQ(run.exit_code, 0) << command;
-    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
-  }
-}
-
 }  // namespace
 }  // namespace tailpack

@@ -161,10 +161,10 @@ TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
 }
 
 TEST_F(TailpackProgram, EveryCommandHasHelp) {
-  for (const char* command : {"pack", "list", "screen"}) {
+  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
     const RunResult run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.exit_code, 0) << command;
-    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
   }
   EXPECT_EQ(Run("pack -s stub").exit_code, 2) << "a wrong command line is no refusal";
 }
