@@ -125,7 +125,7 @@ TEST_F(ConsoleTest, DrawBackdropWithoutBackdropLeavesABlankScreen) {
 
 TEST_F(ConsoleTest, DrawBackdropShowsTheBackdrop) {
   ASSERT_TRUE(AllocateBlock(kScreenImageSize, &g_console_settings.backdrop));
-  FillCells(g_console_settings.backdrop, 2000, 0xB1, 0x4E);
+  FillCells(g_console_settings.backdrop, kScreenImageSize / 2, 0xB1, 0x4E);
   g_console_settings.has_backdrop = true;
   DrawBackdrop();
   EXPECT_EQ(CellAt(1, 1), (ScreenCell{0xB1, 0x4E}));

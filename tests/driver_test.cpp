@@ -186,7 +186,7 @@ TEST_F(DriverTest, ShortScreenImagesAreFilledWithBlanks) {
   const uint8_t* backdrop = reinterpret_cast<const uint8_t*>(g_console_settings.backdrop.address);
   int read = 100 + 2 * 21 + 6;
   EXPECT_EQ(backdrop[0], 'B');
-  for (int i = read; i < 4000; i += 2) {
+  for (int i = read; i < kScreenImageSize; i += 2) {
     ASSERT_EQ(backdrop[i], ' ') << i;
     ASSERT_EQ(backdrop[i + 1], 7) << i;
   }

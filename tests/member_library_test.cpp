@@ -60,7 +60,7 @@ TEST_P(OpenLibraryTest, FindsTheDirectoryOnlyWhereTheInstallerCan) {
   const OpenCase& c = GetParam();
   Bytes file;
   AppendText(file, c.before_trailer);
-  for (int i = 0; i < c.count && i < 64; ++i)
+  for (int i = 0; i < c.count && i < kMaxMembers; ++i)
     tailpack::AppendRawEntry(file, {"M" + std::to_string(i), 0, 0});
   tailpack::AppendTrailer(file, c.count);
   file.resize(file.size() - (2 - c.count_bytes));
