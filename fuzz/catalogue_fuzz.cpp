@@ -13,8 +13,9 @@
 
 #include "console/text_screen.h"
 #include "fuzz_drives.h"
+#include "console/console.h"
 #include "install/state.h"
-#include "library/catalogue.h"
+#include "install/load_catalogue.h"
 #include "library/library_reader.h"
 #include "library/library_writer.h"
 #include "library/member_library.h"
@@ -136,9 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartTextScreen();
   StartLibraryReader();
   g_state = InstallState{};
+  g_console_settings = ConsoleSettings{};
   Assign(g_state.own_path, "A:\\INSTALL.EXE");
   Assign(g_state.source_directory, "A:\\");
-  Require(OpenLibrary(TextOf(g_state.own_path), TextOf("")));
+  Require(OpenLibrary(TextOf(g_state.own_path)));
   int exit_code = -1;
   try {
     LoadCatalogue();

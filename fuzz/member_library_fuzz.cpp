@@ -64,13 +64,13 @@ void CheckEntry(std::span<const uint8_t> file, const Library& library, const Mem
   const Text name = TextOfString(entry.name);
   Require(MemberExists(name) == found.has_value());
   Require(MemberSize(name) == (found ? found->size : -1));
-  const MemberCursor cursor = OpenMember(name);
-  Require(cursor.valid == found.has_value());
+  const bool opened = OpenMember(name);
+  Require(opened == found.has_value());
   if (!found || found->offset < 0) return;  // no position before the file's start
 
   constexpr uint16_t kBlock = 4096;
   uint16_t done = 0;
-  Require(ReadMemberBlock(cursor, block, kBlock, &done));
+  Require(ReadMemberBlock(block, kBlock, &done));
   const uint64_t offset = uint64_t(found->offset);
   const uint64_t available = offset < file.size() ? file.size() - offset : 0;
   Require(done == (available < kBlock ? available : kBlock));
@@ -80,11 +80,10 @@ void CheckEntry(std::span<const uint8_t> file, const Library& library, const Mem
   OpenMember(name);
   uint64_t position = offset;
   for (int line = 0; line < 3; ++line) {
-    const MemberLine read = ReadMemberLine(cursor);
+    const MemberLine read = ReadMemberLine();
     const std::string expected = LineAt(file, position);
     Require(std::string(read.chars, read.length) == expected);
   }
-  CloseMember(cursor);
 }
 
 // Names listed by an extension: those whose last four characters (or the whole, shorter
@@ -119,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   StartLibraryReader();
-  const bool opened = OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf(""));
+  const bool opened = OpenLibrary(TextOf("A:\\INSTALL.EXE"));
   Require(opened == (library.has_value() || OnlyNameLengthIsWrong(file)));
   if (library) {
     FarBlock block;

@@ -1,8 +1,9 @@
-#include "library/catalogue.h"
+#include "install/load_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include "console/text_screen.h"
+#include "console/console.h"
 #include "install/state.h"
 #include "library/member_library.h"
 #include "support/installer_fixture.h"
@@ -19,6 +20,7 @@ class CatalogueTest : public InstallerTest {
     StartTextScreen();
     StartLibraryReader();
     g_state = InstallState{};
+    g_console_settings = ConsoleSettings{};
     Assign(g_state.own_path, "A:\\INSTALL.EXE");
     Assign(g_state.source_directory, "A:\\");
   }
@@ -30,7 +32,7 @@ class CatalogueTest : public InstallerTest {
   // when loading ended the program, else -1.
   int Load(const std::vector<tailpack::Member>& members) {
     WriteInstaller(members);
-    EXPECT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+    EXPECT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
     try {
       LoadCatalogue();
     } catch (const ProgramExit& exit) {
@@ -131,7 +133,7 @@ TEST_F(CatalogueTest, SameInfoMemberTwiceIsOfferedTwice) {
                                  static_cast<int32_t>(18 + first.size())});
   tailpack::AppendTrailer(raw, 2);
   WriteInstallerBytes(raw);
-  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
   LoadCatalogue();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Second", "Second", "EXIT"}));
 }
@@ -157,7 +159,7 @@ TEST_F(CatalogueTest, InfoMemberThatCannotBeOpenedIsFatal) {
   tailpack::AppendRawEntry(raw, {"bad.X00", static_cast<int32_t>(info.size()), 4});
   tailpack::AppendTrailer(raw, 2);
   WriteInstallerBytes(raw);
-  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("")));
+  ASSERT_TRUE(OpenLibrary(TextOf("A:\\INSTALL.EXE")));
   try {
     LoadCatalogue();
     FAIL() << "the program did not end";

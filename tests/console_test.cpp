@@ -14,6 +14,7 @@ class ConsoleTest : public InstallerTest {
     InstallerTest::SetUp();
     StartTextScreen();
     g_state = InstallState{};
+    g_console_settings = ConsoleSettings{};
   }
   void ExpectStops(const std::function<void()>& action, int code) {
     try {
@@ -123,9 +124,9 @@ TEST_F(ConsoleTest, DrawBackdropWithoutBackdropLeavesABlankScreen) {
 }
 
 TEST_F(ConsoleTest, DrawBackdropShowsTheBackdrop) {
-  ASSERT_TRUE(AllocateBlock(kScreenImageSize, &g_state.backdrop));
-  FillCells(g_state.backdrop, 2000, 0xB1, 0x4E);
-  g_state.has_backdrop = true;
+  ASSERT_TRUE(AllocateBlock(kScreenImageSize, &g_console_settings.backdrop));
+  FillCells(g_console_settings.backdrop, kScreenImageSize / 2, 0xB1, 0x4E);
+  g_console_settings.has_backdrop = true;
   DrawBackdrop();
   EXPECT_EQ(CellAt(1, 1), (ScreenCell{0xB1, 0x4E}));
   EXPECT_EQ(CellAt(80, 25), (ScreenCell{0xB1, 0x4E}));
@@ -147,7 +148,7 @@ TEST_F(ConsoleTest, BeepsPlayTheirTonesAndAlwaysStop) {
     Beep(kind);
     EXPECT_EQ(SpeakerLog(), tones) << "kind " << kind;
   }
-  g_state.test_mode = true;
+  g_console_settings.test_mode = true;
   ClearSpeakerLog();
   Beep(1);
   EXPECT_EQ(SpeakerLog(), V{ToneStopEvent()}) << "silent in test mode";
@@ -159,20 +160,17 @@ TEST_F(ConsoleTest, GetKeyUpperCasesLettersOnly) {
                                                {'{', '{'}, {0xE1, 0xE1}, {0, 0},   {'`', '`'}};
   for (const auto& [typed, expected] : cases) {
     ScriptKeys(Keys().Byte(typed));
-    GetKey();
-    EXPECT_EQ(g_state.last_key, expected) << "typed " << int(typed);
+    EXPECT_EQ(GetKey(), expected) << "typed " << int(typed);
   }
   ScriptKeys(Keys().Extended(107));
   GetKey();
-  GetKey();
-  EXPECT_EQ(g_state.last_key, 75) << "a scan code is upper-cased like a letter";
+  EXPECT_EQ(GetKey(), 75) << "a scan code is upper-cased like a letter";
 }
 
 TEST_F(ConsoleTest, TestModeNeitherReadsNorWaits) {
-  g_state.test_mode = true;
+  g_console_settings.test_mode = true;
   ScriptKeys(Keys().Text("N"));
-  GetKey();
-  EXPECT_EQ(g_state.last_key, ' ');
+  EXPECT_EQ(GetKey(), ' ');
   CursorTo(3, 3);
   EXPECT_TRUE(AskYesNo(true));
   EXPECT_FALSE(AskYesNo(false));

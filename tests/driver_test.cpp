@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
 #include "install/state.h"
 #include "support/installer_fixture.h"
+#include "support/error_log.h"
 
 namespace test_platform {
 namespace {
@@ -13,8 +15,7 @@ namespace {
 using DriverTest = InstallerTest;
 
 std::string Log(int choice, std::string_view line1, std::string_view line2) {
-  return "Error installing pkg: choice:" + std::to_string(choice) + "\r\n   " + std::string(line1) +
-         "\r\n   " + std::string(line2) + "\r\n";
+  return ErrorLogText(choice, line1, line2);
 }
 
 TEST_F(DriverTest, DamagedInstallerInTestModeLogsWithChoiceOne) {
@@ -181,11 +182,11 @@ TEST_F(DriverTest, ShortScreenImagesAreFilledWithBlanks) {
   // it, then the file ends.
   WriteInstaller({MakeMember("GAME.X00", InfoText("Game")), MakeMember("INSTALL.BIN", std::string(100, 'B'))});
   EXPECT_EQ(Run("", Keys().Esc().Esc()), 0);
-  ASSERT_TRUE(g_state.has_backdrop);
-  const uint8_t* backdrop = reinterpret_cast<const uint8_t*>(g_state.backdrop.address);
+  ASSERT_TRUE(g_console_settings.has_backdrop);
+  const uint8_t* backdrop = reinterpret_cast<const uint8_t*>(g_console_settings.backdrop.address);
   int read = 100 + 2 * 21 + 6;
   EXPECT_EQ(backdrop[0], 'B');
-  for (int i = read; i < 4000; i += 2) {
+  for (int i = read; i < kScreenImageSize; i += 2) {
     ASSERT_EQ(backdrop[i], ' ') << i;
     ASSERT_EQ(backdrop[i + 1], 7) << i;
   }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "support/file_tree.h"
 #include "support/installer_fixture.h"
+#include "support/error_log.h"
 
 namespace test_platform {
 namespace {
@@ -519,9 +520,7 @@ class FaultMatrixTest : public FaultInjectionTest {
 
     if (mode == Mode::kTestMode) {
       EXPECT_EQ(result.exit_code, message ? 1 : 0) << point;
-      const std::string log = message ? "Error installing pkg: choice:1\r\n   " + message->line1 + "\r\n   " +
-                                            message->line2 + "\r\n"
-                                      : "";
+      const std::string log = message ? ErrorLogText(1, message->line1, message->line2) : "";
       EXPECT_EQ(result.log, log) << point;
     } else {
       EXPECT_EQ(result.exit_code, fatal ? 1 : 0) << point;
@@ -561,7 +560,7 @@ TEST_F(FaultInjectionCasesTest, OldExtractorThatCannotBeDeleted) {
   plan.faults = {{Service::kFileDelete, 1, Fault::kError}};
   const RunResult result = RunWith(Mode::kTestMode, true);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.log, "Error installing pkg: choice:1\r\n   " + kWriteError.line1 + "\r\n   " + kWriteError.line2 + "\r\n");
+  EXPECT_EQ(result.log, ErrorLogText(1, kWriteError.line1, kWriteError.line2));
   EXPECT_FALSE(fs::exists(HostFile('D', "GAMES/SPACE/GAME.EXE")));
 }
 
@@ -573,8 +572,7 @@ TEST_F(FaultInjectionCasesTest, NoOtherExtractorRunsWhenTheTargetCannotBeEntered
     plan.faults = {{service, 1, Fault::kError}};
     const RunResult result = RunWith(Mode::kTestMode, true);
     EXPECT_EQ(result.exit_code, 1) << ServiceName(service);
-    EXPECT_EQ(result.log, "Error installing pkg: choice:1\r\n   " + kInstallError.line1 + "\r\n   " +
-                              kInstallError.line2 + "\r\n")
+    EXPECT_EQ(result.log, ErrorLogText(1, kInstallError.line1, kInstallError.line2))
         << ServiceName(service);
     EXPECT_FALSE(fs::exists(HostFile('C', "FOREIGN.TXT"))) << ServiceName(service);
     EXPECT_FALSE(fs::exists(HostFile('D', "FOREIGN.TXT"))) << ServiceName(service);
@@ -600,7 +598,7 @@ TEST_F(FaultInjectionCasesTest, ErrorLogThatCannotBeWritten) {
     Fault fault;
     std::string log;
   };
-  const std::string whole = "Error installing pkg: choice:1\r\n   " + kCannotGames.line1 + "\r\n   " + kCannotGames.line2 + "\r\n";
+  const std::string whole = ErrorLogText(1, kCannotGames.line1, kCannotGames.line2);
   const Case cases[] = {
       {"not created", Service::kFileCreate, Fault::kError, ""},
       {"first line not written", Service::kFileWrite, Fault::kError, whole.substr(whole.find("   "))},

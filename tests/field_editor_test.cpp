@@ -15,6 +15,7 @@ class FieldEditorTest : public TempDrivesTest {
     TempDrivesTest::SetUp();
     StartTextScreen();
     g_state = InstallState{};
+    g_console_settings = ConsoleSettings{};
   }
   std::string Edit(int16_t capacity, std::string_view initial, const Keys& keys) {
     ScriptKeys(keys);

@@ -9,6 +9,7 @@
 #include "library/file_bytes.h"
 #include "platform/host/host.h"
 #include "support/installer_fixture.h"
+#include "support/error_log.h"
 
 namespace test_platform {
 namespace {
@@ -16,8 +17,7 @@ namespace {
 const char kExtractor[] = "#!/bin/sh\necho installed > GAME.EXE\nexit 0\n";
 
 std::string Log(std::string_view line1, std::string_view line2) {
-  return "Error installing pkg: choice:1\r\n   " + std::string(line1) + "\r\n   " +
-         std::string(line2) + "\r\n";
+  return ErrorLogText(1, line1, line2);
 }
 
 const char kInstallError1[] = "An error occured while installing these files!  Please check";

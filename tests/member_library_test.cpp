@@ -26,7 +26,7 @@ class MemberLibraryTest : public InstallerTest {
     CloseLibrary();
     InstallerTest::TearDown();
   }
-  bool Open() { return OpenLibrary(TextOf("A:\\INSTALL.EXE"), TextOf("A:\\")); }
+  bool Open() { return OpenLibrary(TextOf("A:\\INSTALL.EXE")); }
   // Opens an installer made of these members; fails the test when it does not open.
   void OpenWith(const std::vector<tailpack::Member>& members) {
     WriteInstaller(members);
@@ -36,7 +36,7 @@ class MemberLibraryTest : public InstallerTest {
     FarBlock block;
     EXPECT_TRUE(AllocateBlock(count == 0 ? 1 : count, &block));
     uint16_t done = 99;
-    EXPECT_TRUE(ReadMemberBlock(MemberCursor{true}, block, count, &done));
+    EXPECT_TRUE(ReadMemberBlock(block, count, &done));
     std::string bytes(reinterpret_cast<const char*>(block.address), done);
     FreeBlock(block);
     return bytes;
@@ -60,7 +60,7 @@ TEST_P(OpenLibraryTest, FindsTheDirectoryOnlyWhereTheInstallerCan) {
   const OpenCase& c = GetParam();
   Bytes file;
   AppendText(file, c.before_trailer);
-  for (int i = 0; i < c.count && i < 64; ++i)
+  for (int i = 0; i < c.count && i < kMaxMembers; ++i)
     tailpack::AppendRawEntry(file, {"M" + std::to_string(i), 0, 0});
   tailpack::AppendTrailer(file, c.count);
   file.resize(file.size() - (2 - c.count_bytes));
@@ -136,7 +136,7 @@ TEST_F(MemberLibraryTest, LookupUpperCasesTheQueryButNotTheDirectory) {
   EXPECT_EQ(MemberSize(TextOf("DUP")), 5);
   EXPECT_EQ(MemberSize(TextOf("NONE")), -1);
   EXPECT_FALSE(MemberExists(TextOf("INSTALL.BI")));
-  EXPECT_FALSE(OpenMember(TextOf("NONE")).valid);
+  EXPECT_FALSE(OpenMember(TextOf("NONE")));
 }
 
 TEST_F(MemberLibraryTest, ZeroEntriesFindNothing) {
@@ -194,9 +194,9 @@ class ReadMemberLineTest : public MemberLibraryTest, public testing::WithParamIn
 TEST_P(ReadMemberLineTest, ReadsLines) {
   const LineCase& c = GetParam();
   OpenWith({MakeMember("TEXT.TXT", c.member), MakeMember("NEXT.TXT", c.follows)});
-  MemberCursor cursor = OpenMember(TextOf("TEXT.TXT"));
-  ASSERT_TRUE(cursor.valid);
-  for (const std::string& expected : c.lines) EXPECT_EQ(Str(TextOf(ReadMemberLine(cursor))), expected) << c.what;
+  bool opened = OpenMember(TextOf("TEXT.TXT"));
+  ASSERT_TRUE(opened);
+  for (const std::string& expected : c.lines) EXPECT_EQ(Str(TextOf(ReadMemberLine())), expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,16 +216,16 @@ TEST_F(MemberLibraryTest, LineAtTheEndOfTheFileEndsThere) {
   // The directory and trailer follow the last member, so read past them.
   OpenWith({MakeMember("A.TXT", "x")});
   OpenMember(TextOf("A.TXT"));
-  ReadMemberLine(MemberCursor{true});  // runs through the directory and trailer
-  EXPECT_EQ(ReadMemberLine(MemberCursor{true}).length, 0);
+  ReadMemberLine();  // runs through the directory and trailer
+  EXPECT_EQ(ReadMemberLine().length, 0);
 }
 
 TEST_F(MemberLibraryTest, NumbersAndBlocks) {
   OpenWith({MakeMember("N.TXT", "$1F\r\n12x\r\n-7\r\n"), MakeMember("B.BIN", "0123456789")});
-  MemberCursor cursor = OpenMember(TextOf("N.TXT"));
-  EXPECT_EQ(ReadMemberNumber(cursor), 31);
-  EXPECT_EQ(ReadMemberNumber(cursor), 0);
-  EXPECT_EQ(ReadMemberNumber(cursor), -7);
+  OpenMember(TextOf("N.TXT"));
+  EXPECT_EQ(ReadMemberNumber(), 31);
+  EXPECT_EQ(ReadMemberNumber(), 0);
+  EXPECT_EQ(ReadMemberNumber(), -7);
 
   OpenMember(TextOf("B.BIN"));
   EXPECT_EQ(ReadBlock(4), "0123");
@@ -233,11 +233,11 @@ TEST_F(MemberLibraryTest, NumbersAndBlocks) {
   EXPECT_EQ(ReadBlock(3), "456");
 }
 
-TEST_F(MemberLibraryTest, CursorsShareOnePosition) {
+TEST_F(MemberLibraryTest, OpenedMembersShareOnePosition) {
   OpenWith({MakeMember("ONE.TXT", "first\r\n"), MakeMember("TWO.TXT", "second\r\n")});
-  MemberCursor one = OpenMember(TextOf("ONE.TXT"));
+  OpenMember(TextOf("ONE.TXT"));
   OpenMember(TextOf("TWO.TXT"));
-  EXPECT_EQ(Str(TextOf(ReadMemberLine(one))), "second");
+  EXPECT_EQ(Str(TextOf(ReadMemberLine())), "second");
 }
 
 TEST_F(MemberLibraryTest, BlockReadsStopShortAtTheEndOfTheFile) {

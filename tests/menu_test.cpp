@@ -15,6 +15,7 @@ class MenuTest : public TempDrivesTest {
     TempDrivesTest::SetUp();
     StartTextScreen();
     g_state = InstallState{};
+    g_console_settings = ConsoleSettings{};
     g_state.choice = 1;
   }
   // A catalogue of these titles and the "EXIT" entry.

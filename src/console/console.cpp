@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include "install/state.h"
-
 namespace {
 
 struct Tone {
@@ -22,24 +20,26 @@ void Play(const Tone* tones, uint16_t count) {
 
 }  // namespace
 
+ConsoleSettings g_console_settings;
+
 void DrawBackdrop() {
   SetBackgroundColour(kBlack);
   ClearScreen();
-  if (g_state.has_backdrop) ShowScreenImage(g_state.backdrop);
+  if (g_console_settings.has_backdrop) ShowScreenImage(g_console_settings.backdrop);
   SetTextColour(kWhite);
   CursorTo(1, 15);
 }
 
 void Beep(int16_t kind) {
-  if (!g_state.test_mode) {
+  if (!g_console_settings.test_mode) {
     switch (kind) {
-      case 1:
+      case kStartBeep:
         Play(kStartTones, 3);
         break;
-      case 2:
+      case kKeyBeep:
         Play(kKeyTones, 1);
         break;
-      case 3:
+      case kAlarmBeep:
         Play(kAlarmTones, 2);
         break;
     }
@@ -47,23 +47,21 @@ void Beep(int16_t kind) {
   ToneStop();
 }
 
-void GetKey() {
-  if (g_state.test_mode) {
-    g_state.last_key = ' ';
-    return;
-  }
+uint8_t GetKey() {
+  if (g_console_settings.test_mode) return ' ';
   uint8_t key = ReadKey();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 32);
-  g_state.last_key = key;
+  return key;
 }
 
 bool AskYesNo(bool default_answer) {
-  if (g_state.test_mode) return default_answer;
+  if (g_console_settings.test_mode) return default_answer;
   SetTextColour(kWhite);
+  uint8_t key;
   do {
-    GetKey();
-  } while (g_state.last_key != 'Y' && g_state.last_key != 'N' && g_state.last_key != 27);
-  if (g_state.last_key == 'Y') {
+    key = GetKey();
+  } while (key != 'Y' && key != 'N' && key != 27);
+  if (key == 'Y') {
     WriteText("Yes");
     WriteLineEnd();
     return true;

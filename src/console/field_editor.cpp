@@ -1,7 +1,6 @@
 #include "console/field_editor.h"
 
 #include "console/console.h"
-#include "install/state.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ FieldText EditField(uint8_t x, uint8_t y, int16_t capacity, Text initial, Text p
   bool finished = false;
   while (!finished) {
     DrawField(x, y, capacity, text, prefix, suffix);
-    GetKey();
-    uint8_t key = g_state.last_key;
+    uint8_t key = GetKey();
 
     if (capacity == 1) {
       if (IsLetter(key)) {
@@ -67,11 +65,10 @@ FieldText EditField(uint8_t x, uint8_t y, int16_t capacity, Text initial, Text p
         finished = true;
         break;
       case 0:
-        GetKey();
-        if (g_state.last_key == kLeftArrow && capacity != 1) RemoveLast(text);
+        if (GetKey() == kLeftArrow && capacity != 1) RemoveLast(text);
         break;
     }
   }
-  Beep(1);
+  Beep(kStartBeep);
   return text;
 }

@@ -7,9 +7,8 @@
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "library/format.h"
 #include "platform/platform.h"
-
-enum : uint8_t { kScreenColumns = 80, kScreenRows = 25 };
 
 enum : uint8_t {
   kBlack = 0,

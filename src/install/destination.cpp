@@ -1,7 +1,7 @@
 #include "install/destination.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "console/field_editor.h"
 #include "install/install_run.h"
 #include "install/state.h"
@@ -97,11 +97,11 @@ void AskDestination() {
   char drive_letter = g_state.drive.chars[0];
   if (IsFloppy(drive_letter) && g_state.source_directory.length > 0 &&
       drive_letter == g_state.source_directory.chars[0]) {
-    ShowError(false, TextOf("You can't install this game onto the installation disk!"), TextOf(""));
+    ShowError(TextOf("You can't install this game onto the installation disk!"), TextOf(""));
     return;
   }
   if (g_state.target_directory.length == 0 && !IsFloppy(drive_letter)) {
-    ShowError(false, TextOf("To install this onto your hard disk, you need to specify a"),
+    ShowError(TextOf("To install this onto your hard disk, you need to specify a"),
               TextOf("directory.  You can't install it in the root directory."));
     return;
   }

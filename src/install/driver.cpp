@@ -1,13 +1,13 @@
 #include "install/driver.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "install/command_line.h"
 #include "install/destination.h"
 #include "install/install_run.h"
 #include "install/menu.h"
 #include "install/state.h"
-#include "library/catalogue.h"
+#include "install/load_catalogue.h"
 #include "library/member_library.h"
 #include "library/parse_number.h"
 
@@ -33,10 +33,9 @@ void ReadTestArguments() {
 // (the file ends early, or the read fails) is blank, never stale memory; a cell
 // that got its character but not its attribute counts as missing.
 void ReadScreenImage(Text name, FarBlock image) {
-  MemberCursor cursor = OpenMember(name);
+  OpenMember(name);
   uint16_t done = 0;
-  ReadMemberBlock(cursor, image, kScreenImageSize, &done);
-  CloseMember(cursor);
+  ReadMemberBlock(image, kScreenImageSize, &done);
   uint16_t whole_cells = done / 2;
   FillCells(BlockAt(image, whole_cells * 2), kScreenImageSize / 2 - whole_cells, ' ', kLightGrey);
 }
@@ -50,11 +49,11 @@ void ReadScreenImage(Text name, FarBlock image) {
 void LoadBackdrop() {
   if (!MemberExists(TextOf("INSTALL.BIN"))) {
     DrawBackdrop();
-    ShowError(true, TextOf("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain"),
+    ShowFatalError(TextOf("Sorry, file INSTALL.BIN has been damaged.  You will need to obtain"),
               TextOf("a replacement copy."));
   }
-  g_state.has_backdrop = true;
-  ReadScreenImage(TextOf("INSTALL.BIN"), g_state.backdrop);
+  g_console_settings.has_backdrop = true;
+  ReadScreenImage(TextOf("INSTALL.BIN"), g_console_settings.backdrop);
 }
 
 void ShowNoticeScreen() {
@@ -78,7 +77,7 @@ void CheckTestChoice() {
   Assign(line2, "Give a product number from 1 to ");
   AppendNumber(line2, g_state.product_count - 1);
   Append(line2, ".");
-  ShowError(false, TextOf(line1), TextOf(line2));
+  ShowError(TextOf(line1), TextOf(line2));
 }
 
 }  // namespace
@@ -86,8 +85,8 @@ void CheckTestChoice() {
 void RunInstaller() {
   // The backdrop's block first: the copy buffer, given back while a child
   // runs, then lies above it and joins the free memory the child gets.
-  g_state.has_backdrop = false;
-  if (!AllocateBlock(kScreenImageSize, &g_state.backdrop)) OutOfMemory();
+  g_console_settings.has_backdrop = false;
+  if (!AllocateBlock(kScreenImageSize, &g_console_settings.backdrop)) OutOfMemory();
   g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
   if (!g_state.has_copy_buffer) OutOfMemory();
   g_state.choice = 1;
@@ -98,20 +97,21 @@ void RunInstaller() {
   g_state.own_path.length = GetOwnPath(g_state.own_path.chars, sizeof g_state.own_path.chars);
 
   g_state.test_mode = TextEqual(CommandArgument(1), TextOf("/T"));
+  g_console_settings.test_mode = g_state.test_mode;
   FixSourceDirectory();
 
-  if (!OpenLibrary(TextOf(g_state.own_path), TextPart(TextOf(g_state.source_directory), 0, 67))) {
+  if (!OpenLibrary(TextOf(g_state.own_path))) {
     DrawBackdrop();
     ErrorLine line1;
     Assign(line1, "Sorry,  ");
     Append(line1, TextOf(g_state.own_path));
     Append(line1, " been damaged.  You will");
-    ShowError(true, TextOf(line1), TextOf("need to obtain a replacement copy."));
+    ShowFatalError(TextOf(line1), TextOf("need to obtain a replacement copy."));
   }
 
   if (g_state.test_mode) ReadTestArguments();
   LoadBackdrop();
-  Beep(1);
+  Beep(kStartBeep);
   LoadCatalogue();
 
   if (g_state.test_mode) {

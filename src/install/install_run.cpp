@@ -1,7 +1,7 @@
 #include "install/install_run.h"
 
 #include "console/console.h"
-#include "console/error_report.h"
+#include "install/error_report.h"
 #include "install/state.h"
 #include "library/member_library.h"
 
@@ -13,10 +13,6 @@ typedef BoundedString<16> PieceName;
 // The longest target directory whose paths fit without being cut: the output
 // path holds 40 characters, drive, ":\", the directory and "\sfx.exe".
 constexpr uint16_t kMaxTargetDirectory = 40 - 3 - 8;
-
-// Set by EraseFile when its deletion failed; the next examined file operation
-// takes it as its own failure.
-bool erase_failed = false;
 
 struct Run {
   BoundedString<40> title;
@@ -81,24 +77,23 @@ bool FindPieces() {
 
 [[noreturn]] void ReportDamagedInstaller() {
   DrawBackdrop();
-  Beep(3);
+  Beep(kAlarmBeep);
   ErrorLine line1;
   Assign(line1, "Sorry, the file ");
   Append(line1, TextOf(g_state.own_path));
   Append(line1, " is damaged.  You'll need to");
-  ShowError(true, TextOf(line1), TextOf("obtain another copy."));
-  ExitProgram(1);  // not reached: a fatal report ends the program
+  ShowFatalError(TextOf(line1), TextOf("obtain another copy."));
 }
 
 void ReportWriteError() {
   ErrorLine line1;
   Assign(line1, "Error writing to directory ");
   Append(line1, TextOf(run.target_path));
-  ShowError(false, TextOf(line1), TextOf("Please look into this problem and try again."));
+  ShowError(TextOf(line1), TextOf("Please look into this problem and try again."));
 }
 
 void ReportInstallError() {
-  ShowError(false, TextOf("An error occured while installing these files!  Please check"),
+  ShowError(TextOf("An error occured while installing these files!  Please check"),
             TextOf("the disk and try again."));
 }
 
@@ -114,7 +109,7 @@ void ShowAbortScreen() {
   SetTextColour(kYellow);
   WriteText(" Press any key to continue...");
   GetKey();
-  Beep(2);
+  Beep(kKeyBeep);
 }
 
 // Closes and removes the output file; neither failure matters any more. A
@@ -158,7 +153,7 @@ bool CreateTargetDirectory() {
           Assign(line2, "Check drive ");
           Append(line2, TextOf(g_state.drive));
           Append(line2, ": and try again.");
-          ShowError(false, TextOf(line1), TextOf(line2));
+          ShowError(TextOf(line1), TextOf(line2));
           return false;
         }
       }
@@ -169,12 +164,13 @@ bool CreateTargetDirectory() {
 }
 
 bool CreateOutputFile() {
-  if (PathExists(TextOf(run.output_path), kMaskEverything)) EraseFile(TextOf(run.output_path));
+  // A file left in the way that cannot be erased fails the creation too.
+  bool erased = true;
+  if (PathExists(TextOf(run.output_path), kMaskEverything)) erased = EraseFile(TextOf(run.output_path));
   char path[128];
   ZeroTerminate(TextOf(run.output_path), path);
   bool created = FileCreate(path, &run.output_file);
-  bool ok = created && !erase_failed;
-  erase_failed = false;
+  bool ok = created && erased;
   if (created && !ok) FileClose(run.output_file);
   run.output_open = ok;
   if (!ok) ReportWriteError();
@@ -228,7 +224,7 @@ bool TakeCopyBuffer() {
     g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
   if (g_state.has_copy_buffer) return true;
   DrawBackdrop();
-  ShowError(false, TextOf("Not enough memory to install these files: a program that ran"),
+  ShowError(TextOf("Not enough memory to install these files: a program that ran"),
             TextOf("stayed in memory.  Restart the computer and try again."));
   return false;
 }
@@ -311,7 +307,7 @@ bool TargetFits() {
   Assign(line2, "Choose a directory of at most ");
   AppendNumber(line2, kMaxTargetDirectory);
   Append(line2, " characters.");
-  ShowError(false, TextOf(line1), TextOf(line2));
+  ShowError(TextOf(line1), TextOf(line2));
   return false;
 }
 
@@ -396,12 +392,12 @@ bool CopyMemberToFile(FileHandle file, Text member_name) {
   SetTextColour(kWhite);
   WriteText("Installing files...");
   int32_t remaining = MemberSize(member_name);
-  MemberCursor cursor = OpenMember(member_name);
-  bool ok = remaining >= 0 && cursor.valid;
+  bool opened = OpenMember(member_name);
+  bool ok = remaining >= 0 && opened;
   while (ok) {
     uint16_t count = remaining > kCopyBufferSize ? kCopyBufferSize : static_cast<uint16_t>(remaining);
     uint16_t done = 0;
-    ok = ReadMemberBlock(cursor, g_state.copy_buffer, count, &done) && done == count;
+    ok = ReadMemberBlock(g_state.copy_buffer, count, &done) && done == count;
     if (ok && joined.wanted) joined.value = UpdateCrc32(joined.value, g_state.copy_buffer, count);
     // A write of no bytes would cut the file on MS-DOS: an empty block is skipped.
     if (ok && count > 0)
@@ -415,7 +411,6 @@ bool CopyMemberToFile(FileHandle file, Text member_name) {
     ReportInstallError();
     return false;
   }
-  CloseMember(cursor);
   return true;
 }
 
@@ -425,8 +420,8 @@ bool PathExists(Text path, uint8_t mask) {
   return FindFirstEntry(buffer, mask);
 }
 
-void EraseFile(Text path) {
+bool EraseFile(Text path) {
   char buffer[128];
   ZeroTerminate(path, buffer);
-  erase_failed = !FileDelete(buffer);
+  return FileDelete(buffer);
 }

@@ -6,11 +6,11 @@
 #include <stdint.h>
 
 #include "library/bounded_string.h"
+#include "library/format.h"
 #include "platform/platform.h"
 
 constexpr uint8_t kMaskDirectories = 0x10;
 constexpr uint8_t kMaskEverything = 0x3F;
-constexpr int16_t kMaxPieces = 9;
 
 // Installs the chosen product onto the drive and target directory of the
 // install state. Returns after the success or the abort screen.
@@ -23,8 +23,7 @@ bool CopyMemberToFile(FileHandle file, Text member_name);
 
 bool PathExists(Text path, uint8_t mask);
 
-// Deletes a file. A failure is reported by the next file operation whose outcome
-// is examined.
-void EraseFile(Text path);
+// Deletes a file; false when the system refused.
+bool EraseFile(Text path);
 
 #endif  // TAILPACK_INSTALL_INSTALL_RUN_H_

@@ -68,8 +68,8 @@ void SelectProduct() {
     WriteText("Which program do you want to install? ");
 
     SetTextColour(kWhite);
-    GetKey();
-    Beep(2);
+    g_state.last_key = GetKey();
+    Beep(kKeyBeep);
     CursorTo(6, static_cast<uint8_t>(14 + g_state.choice));
     WriteText("  ");
 
@@ -84,7 +84,7 @@ void SelectProduct() {
     } else if (key == kTilde) {
       ShowOwnershipAndExit();
     } else if (key == 0) {
-      GetKey();
+      g_state.last_key = GetKey();
       MoveByScanCode(g_state.last_key);
     }
   }

@@ -1,22 +1,19 @@
 #include "library/catalogue.h"
 
-#include "console/console.h"
-#include "console/error_report.h"
-#include "install/state.h"
 #include "library/member_library.h"
 
 namespace {
 
-void ReadInfoMember(MemberCursor cursor, ProductEntry& product, BoundedString<40>& signature) {
-  Assign(signature, TextOf(ReadMemberLine(cursor)));
-  Assign(product.title, TextOf(ReadMemberLine(cursor)));
-  ReadMemberLine(cursor);  // version
-  product.required_bytes = ReadMemberNumber(cursor);
-  Assign(product.default_directory, TextOf(ReadMemberLine(cursor)));
-  Assign(product.run_command, TextOf(ReadMemberLine(cursor)));
-  ReadMemberLine(cursor);  // document name
-  ReadMemberNumber(cursor);
-  ReadMemberNumber(cursor);
+void ReadInfoMember(ProductEntry& product, BoundedString<40>& signature) {
+  Assign(signature, TextOf(ReadMemberLine()));
+  Assign(product.title, TextOf(ReadMemberLine()));
+  ReadMemberLine();  // version
+  product.required_bytes = ReadMemberNumber();
+  Assign(product.default_directory, TextOf(ReadMemberLine()));
+  Assign(product.run_command, TextOf(ReadMemberLine()));
+  ReadMemberLine();  // document name
+  ReadMemberNumber();
+  ReadMemberNumber();
 }
 
 int HexDigit(char c) {
@@ -28,10 +25,10 @@ int HexDigit(char c) {
 
 // The checksum line after the nine, taken only when it lies wholly inside the
 // member: the bytes that follow a member of nine lines are another member's.
-void ReadChecksum(MemberCursor cursor, Text name, ProductEntry& product) {
+void ReadChecksum(Text name, ProductEntry& product) {
   product.has_checksum = false;
   if (MemberBytesLeft(name) <= 0) return;
-  MemberLine line = ReadMemberLine(cursor);
+  MemberLine line = ReadMemberLine();
   if (MemberBytesLeft(name) < 0 || line.length != kChecksumTagLength + kChecksumDigits) return;
   if (!TextEqual(TextPart(TextOf(line), 0, kChecksumTagLength), TextOf(kChecksumTag))) return;
   uint32_t value = 0;
@@ -46,46 +43,36 @@ void ReadChecksum(MemberCursor cursor, Text name, ProductEntry& product) {
 
 }  // namespace
 
-void LoadCatalogue() {
+CatalogueRead ReadCatalogue(ProductCatalogue& catalogue, int16_t* count) {
+  int16_t filled = 0;
+  CatalogueRead result = CatalogueRead::kRead;
   MemberName name = FindFirstMember(TextOf("X00"));
-  while (name.length > 0 && g_state.product_count < kMaxProducts) {
-    ++g_state.product_count;
-    ProductEntry& product = Product(g_state.product_count);
+  while (name.length > 0 && filled < kMaxProducts) {
+    ProductEntry& product = catalogue.slots[filled++];
     Assign(product.base_name, TextPart(TextOf(name), 0, name.length >= 4 ? name.length - 4 : 0));
 
-    MemberCursor cursor = OpenMember(TextOf(name));
-    if (!cursor.valid) {
-      DrawBackdrop();
-      ErrorLine line1;
-      Assign(line1, "Error:  file ");
-      Append(line1, TextOf(g_state.own_path));
-      Append(line1, " is damaged.  Check your disk");
-      ShowError(true, TextOf(line1), TextOf("and run INSTALL to try again."));
+    bool opened = OpenMember(TextOf(name));
+    if (!opened) {
+      result = CatalogueRead::kDamagedMember;
+      break;
     }
     BoundedString<40> signature;
-    ReadInfoMember(cursor, product, signature);
-    ReadChecksum(cursor, TextOf(name), product);
-    CloseMember(cursor);
-    if (!TextEqual(TextOf(signature), TextOf("TDS"))) --g_state.product_count;
+    ReadInfoMember(product, signature);
+    ReadChecksum(TextOf(name), product);
+    if (!TextEqual(TextOf(signature), TextOf("TDS"))) --filled;
 
     name = FindNextMember();
   }
-
-  if (g_state.product_count == 0) {
-    DrawBackdrop();
-    ErrorLine line1;
-    Assign(line1, "Crucial files are missing from the directory ");
-    Append(line1, TextOf(g_state.source_directory));
-    Append(line1, ".");
-    ShowError(true, TextOf(line1), TextOf("You will need a new copy of this product."));
+  if (result == CatalogueRead::kRead && filled == 0) result = CatalogueRead::kNoProducts;
+  if (result == CatalogueRead::kRead) {
+    ProductEntry& exit_entry = catalogue.slots[filled++];
+    Assign(exit_entry.base_name, "EXIT");
+    Clear(exit_entry.title);
+    exit_entry.required_bytes = 0;
+    Clear(exit_entry.default_directory);
+    Clear(exit_entry.run_command);
+    exit_entry.has_checksum = false;
   }
-
-  ++g_state.product_count;
-  ProductEntry& exit_entry = Product(g_state.product_count);
-  Assign(exit_entry.base_name, "EXIT");
-  Clear(exit_entry.title);
-  exit_entry.required_bytes = 0;
-  Clear(exit_entry.default_directory);
-  Clear(exit_entry.run_command);
-  exit_entry.has_checksum = false;
+  *count = filled;
+  return result;
 }

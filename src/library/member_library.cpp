@@ -27,8 +27,9 @@ const uint8_t* Entry(int16_t number) {
 // read past its 12-byte field.
 Text EntryName(int16_t number) {
   const uint8_t* entry = Entry(number);
-  uint16_t length = entry[0] <= kMemberNameCapacity ? entry[0] : kMemberNameCapacity;
-  return Text{reinterpret_cast<const char*>(entry + 1), length};
+  uint8_t stored = entry[kEntryNameLengthAt];
+  uint16_t length = stored <= kMemberNameCapacity ? stored : kMemberNameCapacity;
+  return Text{reinterpret_cast<const char*>(entry + kEntryNameAt), length};
 }
 
 int32_t ReadInt32(const uint8_t* bytes) {
@@ -67,7 +68,7 @@ void StartLibraryReader() {
   Clear(reader.extension);
 }
 
-bool OpenLibrary(Text path, Text /*directory*/) {
+bool OpenLibrary(Text path) {
   char name[80];
   CopyToZeroTerminated(TextPart(path, 0, 79), name, sizeof name);
   if (!FileOpenRead(name, &reader.file)) return false;
@@ -123,33 +124,31 @@ int16_t FindMember(Text name) {
 
 bool MemberExists(Text name) { return FindMember(name) > 0; }
 
-MemberCursor OpenMember(Text name) {
+bool OpenMember(Text name) {
   int16_t number = FindMember(name);
-  if (number == 0) return MemberCursor{false};
+  if (number == 0) return false;
   int32_t position;
-  FileSeek(reader.file, ReadInt32(Entry(number) + 17), kSeekFromStart, &position);
-  return MemberCursor{true};
+  FileSeek(reader.file, ReadInt32(Entry(number) + kEntryOffsetAt), kSeekFromStart, &position);
+  return true;
 }
-
-void CloseMember(MemberCursor /*cursor*/) {}
 
 int32_t MemberSize(Text name) {
   int16_t number = FindMember(name);
-  return number == 0 ? -1 : ReadInt32(Entry(number) + 13);
+  return number == 0 ? -1 : ReadInt32(Entry(number) + kEntrySizeAt);
 }
 
 int32_t MemberBytesLeft(Text name) {
   int16_t number = FindMember(name);
   int32_t here = 0;
   if (number == 0 || !FileSeek(reader.file, 0, kSeekFromCurrent, &here)) return -1;
-  int32_t offset = ReadInt32(Entry(number) + 17);
-  int32_t size = ReadInt32(Entry(number) + 13);
+  int32_t offset = ReadInt32(Entry(number) + kEntryOffsetAt);
+  int32_t size = ReadInt32(Entry(number) + kEntrySizeAt);
   // A damaged entry, or a position before the member: nothing read is the member's.
   if (offset < 0 || size < 0 || here < offset) return -1;
   return size - (here - offset);
 }
 
-MemberLine ReadMemberLine(MemberCursor /*cursor*/) {
+MemberLine ReadMemberLine() {
   MemberLine line;
   Clear(line);
   uint8_t byte;
@@ -158,12 +157,12 @@ MemberLine ReadMemberLine(MemberCursor /*cursor*/) {
   return line;
 }
 
-int32_t ReadMemberNumber(MemberCursor cursor) {
-  MemberLine line = ReadMemberLine(cursor);
+int32_t ReadMemberNumber() {
+  MemberLine line = ReadMemberLine();
   return ParseNumber(TextOf(line));
 }
 
-bool ReadMemberBlock(MemberCursor /*cursor*/, FarBlock buffer, uint16_t count, uint16_t* done) {
+bool ReadMemberBlock(FarBlock buffer, uint16_t count, uint16_t* done) {
   *done = 0;
   if (count == 0) return true;
   return FileReadBlock(reader.file, buffer, count, done);

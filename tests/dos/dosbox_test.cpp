@@ -127,14 +127,4 @@ void DosBoxTest::SetUp() {
   drive_ = std::make_unique<DosBoxDrive>(name);
 }
 
-std::string PseudoRandomBytes(std::size_t size, unsigned seed) {
-  std::string bytes(size, 0);
-  unsigned value = seed;
-  for (char& c : bytes) {
-    value = value * 1664525 + 1013904223;
-    c = static_cast<char>(value >> 24);
-  }
-  return bytes;
-}
-
 }  // namespace dos_test

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random_bytes.h"
+
 namespace dos_test {
 
 // The DOS programs built for the tests (INSTALL.EXE, SFXSTUB.EXE, PROBE.EXE...).
@@ -20,9 +22,6 @@ std::filesystem::path DosProgram(std::string_view name);
 
 std::string ReadHostFile(const std::filesystem::path& path);
 void WriteHostFile(const std::filesystem::path& path, std::string_view content);
-
-// Bytes that look random and hardly compress, the same for the same seed.
-std::string PseudoRandomBytes(std::size_t size, unsigned seed);
 
 // Compares binary contents, naming the sizes and the first differing byte
 // instead of printing the bytes.

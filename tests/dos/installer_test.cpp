@@ -13,6 +13,7 @@
 
 #include "dosbox_test.h"
 #include "zip_maker.h"
+#include "support/error_log.h"
 
 namespace dos_test {
 namespace {
@@ -83,7 +84,7 @@ class InstallerInDosBox : public DosBoxTest {
   std::string ErrorLog() { return File("ERROR.LOG"); }
 
   static std::string Log(const std::string& line1, const std::string& line2) {
-    return "Error installing pkg: choice:1\r\n   " + line1 + "\r\n   " + line2 + "\r\n";
+    return ErrorLogText(1, line1, line2);
   }
 };
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "installer_kit.h"
+#include "support/random_bytes.h"
+#include "support/error_log.h"
 
 namespace process_test {
 namespace {
@@ -21,21 +23,11 @@ constexpr std::string_view kTitle =
     "{lightcyan}  The menu and the dialogs are drawn from row 15 on.\n";
 constexpr std::string_view kNotice = "{white,blue}  A notice: press any key.\n";
 
-// Bytes that deflate cannot shrink much, so that the extractor splits into pieces.
-std::string Noise(std::size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 12345;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 16);
-  }
-  return bytes;
-}
-
 class PackedInstallerTest : public testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(work_.Path("src/GAME.EXE"), Noise(60000));
+    // Bytes that deflate cannot shrink much, so that the extractor splits into pieces.
+    WriteFile(work_.Path("src/GAME.EXE"), PseudoRandomBytes(60000, 12345));
     WriteFile(work_.Path("src/DATA/LEVEL1.DAT"), "level one\n");
     Tailpack(work_.Root(), {"sfx", "-o", Extractor().string(), "src"});
     title_ = MakeScreen(Members(), "INSTALL.BIN", kTitle);
@@ -177,7 +169,7 @@ TEST_F(PackedInstallerTest, TestModeIntoAnExistingDirectoryLeavesWhatIsThere) {
 
 // The error log, exactly: three lines ended by CR LF, in the source directory A:\.
 std::string ErrorLog(const std::string& line1, const std::string& line2, int choice = 1) {
-  return "Error installing pkg: choice:" + std::to_string(choice) + "\r\n   " + line1 + "\r\n   " + line2 + "\r\n";
+  return ErrorLogText(choice, line1, line2);
 }
 
 const std::string kDamagedLibraryLog =

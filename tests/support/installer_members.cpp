@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "library/format.h"
+
 namespace test_platform {
 
 std::string InfoText(std::string_view title, std::string_view required_bytes,
@@ -32,7 +34,7 @@ tailpack::Member MakeMember(std::string_view name, std::string_view content) {
 
 tailpack::Member Backdrop(uint8_t character, uint8_t attribute) {
   tailpack::Member member{"INSTALL.BIN", {}};
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < kScreenImageSize / 2; ++i) {
     member.data.push_back(character);
     member.data.push_back(attribute);
   }

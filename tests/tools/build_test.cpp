@@ -13,6 +13,7 @@
 #include "test_data.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -22,15 +23,13 @@ namespace fs = std::filesystem;
 class BuildTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("build_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("build");
     fs::remove_all(directory_);
     fs::create_directories(directory_ / "game/DATA");
     fs::create_directories(directory_ / "tool");
     Write("title.txt", "{yellow,blue}Title screen\n");
     Write("notice.txt", "Notice\n");
-    Write("game/GAME.EXE", IncompressibleBytes(30000, 1));
+    Write("game/GAME.EXE", PseudoRandomBytes(30000, 1));
     Write("game/DATA/LEVEL1.DAT", "level one");
     Write("tool/TOOL.COM", "tool");
     // The second product comes as a ZIP archive.
@@ -106,7 +105,7 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
         RunIn(Path("drive_c"), std::string("./INSTALL /T ") + choice + " 'C:\\' </dev/null >/dev/null");
     EXPECT_EQ(run.exit_code, 0) << choice << run.output;
   }
-  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), IncompressibleBytes(30000, 1));
+  EXPECT_EQ(ReadText(Path("drive_c/GAME/GAME.EXE")), PseudoRandomBytes(30000, 1));
   EXPECT_EQ(ReadText(Path("drive_c/GAME/DATA/LEVEL1.DAT")), "level one");
   EXPECT_EQ(ReadText(Path("drive_c/TOOLS/TOOL.COM")), "tool");
 }
@@ -203,14 +202,6 @@ TEST_F(BuildTest, ExtractRefusesAnUnknownMember) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("no member \"GAME.Z09\""), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(Path("x")));
-}
-
-TEST_F(BuildTest, EveryCommandHasHelp) {
-  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
-    const ProgramRun run = Tailpack(std::string(command) + " --help");
-    EXPECT_EQ(run.exit_code, 0) << command;
-    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
-  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "extractor/archive_source.h"
 #include "library/file_bytes.h"
 #include "program_run.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -72,7 +73,7 @@ const std::string kEntryCutShort =
 class DamagedArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(testing::TempDir()) / "damaged_archive";
+    directory_ = test_support::TestFolder("damaged_archive");
     fs::remove_all(directory_);
     fs::create_directories(directory_ / "run");
   }

@@ -16,6 +16,7 @@
 #include "extractor/sfx_trailer.h"
 #include "library/file_bytes.h"
 #include "program_run.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -187,8 +188,7 @@ TEST(DosZip, DamagedArchivesAreRefused) {
 class DosCommands : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::path(testing::TempDir()) /
-                 (std::string("dos_sfx_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ = test_support::TestFolder("dos_sfx");
     std::filesystem::remove_all(directory_);
     Write("SFXSTUB.EXE", "MZ stand-in");
     Write("INSTALL.EXE", "MZ installer stand-in");

@@ -17,6 +17,7 @@
 #include "support/file_tree.h"
 #include "support/raw_zip.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -56,10 +57,7 @@ RawEntry UnixEntry(const std::string& name, const std::string& data, std::uint32
 class HostileArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("hostile_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = fs::path(testing::TempDir()) / name;
+    root_ = test_support::TestFolder("hostile");
     fs::remove_all(root_);
     // The extractor runs two levels down; beside and above it lie files it must not touch.
     fs::create_directories(Run());
@@ -259,7 +257,7 @@ const std::string kText = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedEntries,
-    testing::Values(DamageCase{"stored_wrong_crc", Lying(File("", IncompressibleBytes(5000, 7), 0), 0x12345678, {}),
+    testing::Values(DamageCase{"stored_wrong_crc", Lying(File("", PseudoRandomBytes(5000, 7), 0), 0x12345678, {}),
                                "CRC"},
                     DamageCase{"deflated_wrong_crc", Lying(File("", kText), 0x12345678, {}), "CRC"},
                     DamageCase{"deflated_data_cut_short",
@@ -292,7 +290,7 @@ TEST_F(HostileArchiveTest, BombStopsAtTheStatedSize) {
 
 TEST_F(HostileArchiveTest, FullDiskLeavesNoPartFileAndKeepsTheOldOne) {
   // A file size limit stands in for a full disk: the writes fail the same way.
-  WriteSfx("big.sfx", RawZip({File("SMALL.TXT", "small"), File("BIG.DAT", IncompressibleBytes(300000, 3)),
+  WriteSfx("big.sfx", RawZip({File("SMALL.TXT", "small"), File("BIG.DAT", PseudoRandomBytes(300000, 3)),
                               File("AFTER.TXT", "after")}));
   Write("drive/A/B/RUN/BIG.DAT", "old");
   const FileTree before = Drive();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/format.h"
 #include "library/library_writer.h"
 #include "tailpack/product_info.h"
 
@@ -50,7 +51,7 @@ std::string Info(const std::string& title = "Game", const std::string& directory
   return "TDS\r\n" + title + "\r\n1.0\r\n" + bytes + "\r\n" + directory + "\r\n" + run + "\r\nGAME.DOC\r\n0\r\n0\r\n";
 }
 
-const std::string kScreen(4000, '\x07');
+const std::string kScreen(kScreenImageSize, '\x07');
 
 // The info member with the checksum line of these pieces joined.
 std::string CheckedInfo(const std::string& joined) {

@@ -12,6 +12,7 @@
 #include "tailpack/installer_build.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -32,9 +33,7 @@ std::string Product(const std::string& base = "GAME") {
 class ManifestTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("manifest_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("manifest");
     fs::remove_all(directory_);
     fs::create_directories(directory_ / "files");
     Write("stub", "STUB");

@@ -12,6 +12,7 @@
 #include "library/library_writer.h"
 #include "program_run.h"
 #include "tailpack/screen_render.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -71,8 +72,7 @@ std::vector<Rgb> CellColours(const Picture& picture, int column, int row) {
 class PreviewTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("preview_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("preview");
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }

@@ -10,6 +10,7 @@
 
 #include "program_run.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class ProductTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("product_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("product");
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }

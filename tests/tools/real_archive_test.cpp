@@ -11,6 +11,7 @@
 #include "program_run.h"
 #include "support/file_tree.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -21,10 +22,7 @@ using test_platform::TreeBelow;
 class RealArchiveTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("real_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = fs::path(testing::TempDir()) / name;
+    root_ = test_support::TestFolder("real");
     fs::remove_all(root_);
     fs::create_directories(Path("run"));
   }
@@ -42,7 +40,7 @@ class RealArchiveTest : public testing::Test {
   // A product folder "src" as a distributor has it.
   void MakeSource(int many_files = 0) const {
     Write("src/README.TXT", "Read me.\r\n");
-    Write("src/GAME.EXE", IncompressibleBytes(70000, 5));
+    Write("src/GAME.EXE", PseudoRandomBytes(70000, 5));
     Write("src/DATA/LEVEL1.DAT", std::string(30000, 'L'));
     Write("src/DATA/EMPTY.DAT", "");
     fs::create_directories(Path("src/SAVES"));

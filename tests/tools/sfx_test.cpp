@@ -18,6 +18,7 @@
 #include "library/file_bytes.h"
 #include "program_run.h"
 #include "test_data.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -94,9 +95,7 @@ bool IsExecutable(const fs::path& path) {
 class SfxTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = std::string("sfx_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("sfx");
     fs::remove_all(directory_);
     fs::create_directories(Path("run"));
     fs::create_directories(Path("outside"));
@@ -132,7 +131,7 @@ class SfxTest : public testing::Test {
   // A small product folder "src" and its self-extracting archive "game.sfx".
   void MakeGameSfx() const {
     WriteText("src/README.TXT", "Read me.\r\n");
-    WriteText("src/GAME.EXE", IncompressibleBytes(70000, 12345));
+    WriteText("src/GAME.EXE", PseudoRandomBytes(70000, 12345));
     fs::permissions(Path("src/GAME.EXE"), fs::perms::owner_exec, fs::perm_options::add);
     WriteText("src/DATA/LEVEL1.DAT", "level one");
     WriteText("src/DATA/MAPS/EMPTY.DAT", "");

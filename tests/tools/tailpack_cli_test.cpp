@@ -10,6 +10,7 @@
 
 #include "library/file_bytes.h"
 #include "library/library_reader.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -24,10 +25,7 @@ struct RunResult {
 class TailpackProgram : public testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tailpack_") + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    directory_ = fs::path(testing::TempDir()) / name;
+    directory_ = test_support::TestFolder("tailpack");
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
@@ -163,10 +161,10 @@ TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
 }
 
 TEST_F(TailpackProgram, EveryCommandHasHelp) {
-  for (const char* command : {"pack", "list", "screen"}) {
+  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
     const RunResult run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.exit_code, 0) << command;
-    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
   }
   EXPECT_EQ(Run("pack -s stub").exit_code, 2) << "a wrong command line is no refusal";
 }

@@ -1,5 +1,5 @@
 // File contents for the tools' tests: reading files whole, and bytes that do
-// not compress.
+// not compress (support/random_bytes.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/random_bytes.h"
+
 namespace tailpack {
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -15,15 +17,6 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Bytes that deflate hardly shrinks, the same for the same seed.
-inline std::string IncompressibleBytes(std::size_t size, std::uint32_t seed) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = seed;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
+using ::PseudoRandomBytes;
 
 }  // namespace tailpack

@@ -8,6 +8,7 @@
 
 #include "program_run.h"
 #include "tailpack/key_script.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TryRefusals : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(testing::TempDir()) / ("try_refusals_" + std::to_string(getpid()));
+    directory_ = test_support::TestFolder("try_refusals");
     fs::remove_all(directory_);
     fs::create_directories(directory_ / "tmp");
     std::ofstream(directory_ / "INSTALL.EXE", std::ios::binary) << "MZ a DOS program";

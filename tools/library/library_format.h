@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "library/format.h"
+
 namespace tailpack {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -15,11 +17,12 @@ using Bytes = std::vector<std::uint8_t>;
 // "JuNX": the installer scans for these bytes near the end of its own file.
 inline constexpr std::array<std::uint8_t, 4> kMarker{0x4A, 0x75, 0x4E, 0x58};
 
-inline constexpr int kNameFieldSize = 12;   // longest member name
-inline constexpr int kEntrySize = 21;       // length byte, name field, size, offset
-inline constexpr int kTrailerSize = 6;      // marker, signed 16-bit entry count
-inline constexpr int kMaxEntries = 64;      // the installer's directory storage
-inline constexpr int kMarkerWindow = 1280;  // the marker must start within the file's last 1280 bytes
+// The limits are the installer's own (library/format.h), as ints.
+inline constexpr int kNameFieldSize = ::kMemberNameCapacity;
+inline constexpr int kEntrySize = ::kMemberEntrySize;
+inline constexpr int kTrailerSize = ::kTrailerSize;
+inline constexpr int kMaxEntries = ::kMaxMembers;
+inline constexpr int kMarkerWindow = ::kMarkerWindow;
 
 // One directory entry as the installer sees it; offset counts from the file's first byte.
 struct MemberEntry {

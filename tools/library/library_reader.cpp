@@ -50,8 +50,8 @@ Library ReadLibrary(std::span<const std::uint8_t> file) {
       throw LibraryError("entry " + std::to_string(number) + " has a name length of " +
                          std::to_string(length) + ", above 12");
     library.entries.push_back({std::string(entry.begin() + 1, entry.begin() + 1 + length),
-                               static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(13, 4))),
-                               static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(17, 4)))});
+                               static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(kEntrySizeAt, 4))),
+                               static_cast<std::int32_t>(ReadLittleEndian(entry.subspan(kEntryOffsetAt, 4)))});
   }
   return library;
 }

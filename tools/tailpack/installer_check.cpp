@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "library/catalogue.h"
+#include "library/format.h"
 #include "library/library_format.h"
 #include "library/library_reader.h"
 #include "library/parse_number.h"
@@ -15,10 +16,10 @@ namespace tailpack {
 namespace {
 
 constexpr std::size_t kScreenSize = 4000;
-constexpr int kMaxProducts = 7;
-constexpr int kMaxPieces = 9;
-constexpr int kInfoLines = 9;
-constexpr std::size_t kLineCapacity = 255;
+constexpr int kMaxProducts = ::kMaxProducts;
+constexpr int kMaxPieces = ::kMaxPieces;
+constexpr int kInfoLines = ::kInfoLines;
+constexpr std::size_t kLineCapacity = ::kLineCapacity;
 constexpr std::uint8_t kCarriageReturn = 13;
 
 struct Entry {
@@ -130,7 +131,7 @@ class Checker {
         for (int i = 3; i >= 0; --i) value = value << 8 | file_[at + std::uint64_t(offset + i)];
         return std::uint64_t(value);
       };
-      if (position >= field(17) && position < field(17) + field(13))
+      if (position >= field(kEntryOffsetAt) && position < field(kEntryOffsetAt) + field(kEntrySizeAt))
         return std::string(file_.begin() + std::ptrdiff_t(at + 1),
                            file_.begin() + std::ptrdiff_t(at + 1 + std::min<std::uint64_t>(file_[at], kNameFieldSize)));
     }
@@ -195,7 +196,7 @@ class Checker {
       };
       const auto name = file_.subspan(at + 1, static_cast<std::size_t>(std::min(length, kNameFieldSize)));
       entries_.push_back(
-          {number, std::string(name.begin(), name.end()), field(13), field(17), length <= kNameFieldSize});
+          {number, std::string(name.begin(), name.end()), field(kEntrySizeAt), field(kEntryOffsetAt), length <= kNameFieldSize});
     }
     return true;
   }
@@ -318,7 +319,7 @@ class Checker {
       int line;
       const char* field;
       std::size_t capacity;
-    } fields[] = {{2, "title", 40}, {5, "default directory", 20}, {6, "run command", 12}};
+    } fields[] = {{2, "title", kTitleCapacity}, {5, "default directory", kDirectoryCapacity}, {6, "run command", kRunCommandCapacity}};
     for (const auto& field : fields) {
       const std::string& text = lines[field.line - 1].text;
       if (text.size() > field.capacity)

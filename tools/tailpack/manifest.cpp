@@ -12,6 +12,7 @@
 
 #include "dos_extractor/dos_name_rule.h"
 #include "library/file_bytes.h"
+#include "library/format.h"
 #include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxProducts = 7;  // the installer's catalogue offers seven products
+constexpr std::size_t kMaxProducts = ::kMaxProducts;  // the installer's catalogue offers seven products
 constexpr std::int64_t kMaxRequiredSpace = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::array<std::string_view, 7> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",

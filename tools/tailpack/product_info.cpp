@@ -33,11 +33,11 @@ void CheckBaseName(const std::string& base) {
 }
 
 std::array<TextField, 5> InfoTextFields(const ProductInfo& info) {
-  return {{{"title", info.title, 40},
-           {"version", info.version, 255},
-           {"directory", info.directory, 20},
-           {"run command", info.run, 12},
-           {"document", info.document, 255}}};
+  return {{{"title", info.title, kTitleCapacity},
+           {"version", info.version, kLineCapacity},
+           {"directory", info.directory, kDirectoryCapacity},
+           {"run command", info.run, kRunCommandCapacity},
+           {"document", info.document, kLineCapacity}}};
 }
 
 std::string EncodeTextField(const TextField& field) {

@@ -9,10 +9,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "library/format.h"
+
 namespace tailpack {
 
 // The installer finds archive pieces by their number in a four-character extension.
-inline constexpr std::uint64_t kMaxPieces = 9;
+inline constexpr std::uint64_t kMaxPieces = ::kMaxPieces;
 inline constexpr std::size_t kMaxBaseName = 8;  // BASE.X01 must fit a 12-character member name
 
 // The texts are UTF-8, as the distributor writes them; the info member holds them in code

@@ -1,4 +1,4 @@
-#include "console/error_report.h"
+#include "install/error_report.h"
 
 #include "console/console.h"
 #include "install/state.h"
@@ -38,9 +38,8 @@ void WriteErrorLog(Text line1, Text line2) {
   FileClose(log);
 }
 
-}  // namespace
-
-void ShowError(bool fatal, Text line1, Text line2) {
+// The two lines, then in test mode the error log and the end of the program.
+void ShowErrorLines(Text line1, Text line2) {
   line1 = TextPart(line1, 0, 255);
   line2 = TextPart(line2, 0, 255);
   SetTextColour(kLightRed);
@@ -57,16 +56,24 @@ void ShowError(bool fatal, Text line1, Text line2) {
     WriteErrorLog(line1, line2);
     ExitProgram(1);
   }
-  if (fatal) {
-    CloseLibrary();
-    for (uint8_t row = 23; row <= 25; ++row) {
-      CursorTo(1, row);
-      ClearToEndOfLine();
-    }
-    CursorTo(1, 23);
-    ExitProgram(1);
-  }
+}
+
+}  // namespace
+
+void ShowError(Text line1, Text line2) {
+  ShowErrorLines(line1, line2);
   CursorTo(8, 23);
   WriteText("      Press any key to continue...");
   GetKey();
+}
+
+void ShowFatalError(Text line1, Text line2) {
+  ShowErrorLines(line1, line2);
+  CloseLibrary();
+  for (uint8_t row = 23; row <= 25; ++row) {
+    CursorTo(1, row);
+    ClearToEndOfLine();
+  }
+  CursorTo(1, 23);
+  ExitProgram(1);
 }
