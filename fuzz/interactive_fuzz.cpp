@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_drives.h"
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 #include "support/installer_members.h"
 #include "support/keys.h"
 #include "support/test_platform.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_drives.h"
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 #include "library/member_library.h"
 #include "platform/platform.h"
 

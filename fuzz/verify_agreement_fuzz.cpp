@@ -8,11 +8,11 @@
 #include <span>
 
 #include "fuzz_drives.h"
-#include "library/library_format.h"
-#include "library/library_reader.h"
+#include "library_io/library_format.h"
+#include "library_io/library_reader.h"
 #include "platform/host/host.h"
 #include "support/test_platform.h"
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "install/state.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "platform/host/host.h"
 #include "support/installer_fixture.h"
 #include "support/error_log.h"

@@ -4,7 +4,7 @@
 
 namespace {
 
-void ReadInfoMember(ProductEntry& product, BoundedString<40>& signature) {
+void ReadInfoMember(ProductEntry& product, BoundedString<kSignatureCapacity>& signature) {
   Assign(signature, TextOf(ReadMemberLine()));
   Assign(product.title, TextOf(ReadMemberLine()));
   ReadMemberLine();  // version
@@ -56,7 +56,7 @@ CatalogueRead ReadCatalogue(ProductCatalogue& catalogue, int16_t* count) {
       result = CatalogueRead::kDamagedMember;
       break;
     }
-    BoundedString<40> signature;
+    BoundedString<kSignatureCapacity> signature;
     ReadInfoMember(product, signature);
     ReadChecksum(TextOf(name), product);
     if (!TextEqual(TextOf(signature), TextOf("TDS"))) --filled;

@@ -27,6 +27,7 @@ constexpr int16_t kMaxProducts = 7;
 constexpr int16_t kMaxPieces = 9;
 constexpr uint16_t kInfoLines = 9;
 constexpr uint16_t kLineCapacity = 255;  // a longer line keeps its first 255 characters
+constexpr uint16_t kSignatureCapacity = 40;  // the first line, "TDS", is compared as kept
 constexpr uint16_t kTitleCapacity = 40;
 constexpr uint16_t kDirectoryCapacity = 20;
 constexpr uint16_t kRunCommandCapacity = 12;

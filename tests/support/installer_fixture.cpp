@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 
 namespace test_platform {
 

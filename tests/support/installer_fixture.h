@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 #include "support/installer_members.h"
 #include "support/keys.h"
 #include "support/screen.h"

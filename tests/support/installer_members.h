@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 
 namespace test_platform {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "library/file_bytes.h"
-#include "library/library_reader.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_reader.h"
 #include "program_run.h"
 #include "test_data.h"
 #include "tailpack/product_info.h"

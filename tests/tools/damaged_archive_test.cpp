@@ -8,7 +8,7 @@
 
 #include "extractor/archive_extraction.h"
 #include "extractor/archive_source.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/test_folder.h"
 

@@ -12,7 +12,7 @@
 #include "extractor/archive_extraction.h"
 #include "extractor/archive_source.h"
 #include "extractor/sfx_trailer.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/file_tree.h"
 #include "support/raw_zip.h"

@@ -1,11 +1,11 @@
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 
 namespace tailpack {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "library/file_bytes.h"
-#include "library/library_writer.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_writer.h"
 #include "program_run.h"
 #include "tailpack/screen_render.h"
 #include "support/test_folder.h"

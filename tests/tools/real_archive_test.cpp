@@ -7,7 +7,7 @@
 #include <string>
 
 #include "extractor/sfx_trailer.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/file_tree.h"
 #include "test_data.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "extractor/sfx_trailer.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "test_data.h"
 #include "support/test_folder.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "library/file_bytes.h"
-#include "library/library_reader.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_reader.h"
 #include "support/test_folder.h"
 
 namespace tailpack {

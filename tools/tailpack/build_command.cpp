@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/cp437.h"
 #include "tailpack/installer_build.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 #include "tailpack/cp437.h"
 
 namespace tailpack {

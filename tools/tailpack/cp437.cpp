@@ -6,7 +6,7 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/host/code_page_437.h"
+#include "charset/code_page_437.h"
 
 namespace tailpack {
 namespace {

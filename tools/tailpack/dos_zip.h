@@ -12,7 +12,7 @@
 #include <string>
 
 #include "extractor/zip_directory.h"
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 
 namespace tailpack {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "library/file_bytes.h"
-#include "library/library_reader.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_reader.h"
 #include "tailpack/command.h"
 #include "tailpack/output_check.h"
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "extractor/sfx_trailer.h"
-#include "library/file_bytes.h"
-#include "library/library_writer.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_writer.h"
 #include "tailpack/dos_zip.h"
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
 

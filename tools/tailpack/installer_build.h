@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 #include "tailpack/manifest.h"
 #include "tailpack/progress.h"
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 #include "tailpack/command.h"
 
 namespace tailpack {

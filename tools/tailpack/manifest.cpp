@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "dos_extractor/dos_name_rule.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "library/format.h"
 #include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "library/file_bytes.h"
-#include "library/library_writer.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_writer.h"
 #include "tailpack/command.h"
 #include "tailpack/output_check.h"
 

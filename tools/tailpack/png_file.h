@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 
 namespace tailpack {
 

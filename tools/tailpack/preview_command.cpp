@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "library/file_bytes.h"
-#include "library/library_reader.h"
+#include "library_io/file_bytes.h"
+#include "library_io/library_reader.h"
 #include "tailpack/command.h"
 #include "tailpack/command_line.h"
 #include "tailpack/console_font.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "extractor/sfx_trailer.h"
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/sfx_archive.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 
 namespace tailpack {
 

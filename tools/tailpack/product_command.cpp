@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/output_check.h"
 #include "tailpack/manifest.h"

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/output_check.h"
 #include "tailpack/screen_text.h"

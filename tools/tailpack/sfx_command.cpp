@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "extractor/sfx_trailer.h"
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/output_check.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/cp437.h"
 #include "tailpack/key_script.h"

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 #include "tailpack/command.h"
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 #include "tailpack/product_archive_check.h"
 
 namespace tailpack {

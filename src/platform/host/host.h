@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/code_page_437.h"
+#include "charset/code_page_437.h"
+#include "library/format.h"
 
 namespace host {
 
@@ -55,8 +56,8 @@ void RemoveUnfinishedFiles();
 // ---- Screen -------------------------------------------------------------------
 // Columns and rows count from 0, as in platform.h.
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = ::kScreenColumns;
+inline constexpr int kScreenRows = ::kScreenRows;
 
 struct Cell {
   uint8_t character;

@@ -1,10 +1,10 @@
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 
 #include <algorithm>
 #include <limits>
 #include <set>
 
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 
 namespace tailpack {
 namespace {

@@ -1,6 +1,6 @@
 // tailpack verify's reading of installers: one damaged installer per flaw, built with the
 // raw library writer, and the finding each must give.
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/format.h"
-#include "library/library_writer.h"
+#include "library_io/library_writer.h"
 #include "tailpack/product_info.h"
 
 namespace tailpack {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 
 namespace tailpack {
 

@@ -1,8 +1,8 @@
 // Code page 437, the character set of the PC text screen, and the Unicode
 // characters it shows. One table for the host platform, which draws and reads
 // the screen through it, and for the tailpack packer, which writes texts in it.
-#ifndef TAILPACK_PLATFORM_HOST_CODE_PAGE_437_H_
-#define TAILPACK_PLATFORM_HOST_CODE_PAGE_437_H_
+#ifndef TAILPACK_CHARSET_CODE_PAGE_437_H_
+#define TAILPACK_CHARSET_CODE_PAGE_437_H_
 
 #include <stdint.h>
 
@@ -20,4 +20,4 @@ std::string Utf8FromCp437(std::string_view bytes);
 
 }  // namespace host
 
-#endif  // TAILPACK_PLATFORM_HOST_CODE_PAGE_437_H_
+#endif  // TAILPACK_CHARSET_CODE_PAGE_437_H_

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 
 namespace tailpack {
 

@@ -1,8 +1,8 @@
-#include "library/library_reader.h"
+#include "library_io/library_reader.h"
 
 #include <string>
 
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 
 namespace tailpack {
 namespace {

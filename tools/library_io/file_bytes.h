@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "library/library_format.h"
+#include "library_io/library_format.h"
 
 namespace tailpack {
 

@@ -1,4 +1,4 @@
-#include "library/file_bytes.h"
+#include "library_io/file_bytes.h"
 
 #include <cctype>
 #include <cerrno>

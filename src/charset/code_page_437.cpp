@@ -1,4 +1,4 @@
-#include "platform/host/code_page_437.h"
+#include "charset/code_page_437.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "tailpack/installer_check.h"
+#include "tailpack/verify.h"
 
 #include <algorithm>
 #include <map>
@@ -7,8 +7,8 @@
 
 #include "library/catalogue.h"
 #include "library/format.h"
-#include "library/library_format.h"
-#include "library/library_reader.h"
+#include "library_io/library_format.h"
+#include "library_io/library_reader.h"
 #include "library/parse_number.h"
 #include "tailpack/product_info.h"
 
@@ -307,9 +307,9 @@ class Checker {
     for (int i = 0; i < kInfoLines; ++i)
       if (lines[i].length > kLineCapacity)
         Warning("info member " + name + ", line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].length) +
-                " characters; the installer keeps 255");
+                " characters; the installer keeps " + std::to_string(kLineCapacity));
 
-    const std::string signature = lines[0].text.substr(0, 40);
+    const std::string signature = lines[0].text.substr(0, kSignatureCapacity);
     if (signature != "TDS") {
       Error("info member " + name + " starts with " + Quoted(signature) +
             " instead of \"TDS\": the product is dropped and never offered");
