@@ -161,7 +161,8 @@ TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
 }
 
 TEST_F(TailpackProgram, EveryCommandHasHelp) {
-  for (const char* command : {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product"}) {
+  for (const char* command :
+       {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product", "try"}) {
     const RunResult run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
