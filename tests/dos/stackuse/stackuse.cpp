@@ -10,9 +10,7 @@
 // the start-up code's fill pattern shows (see resident_handler.S).
 #include <stdint.h>
 
-#include "library/bounded_string.h"
-#include "platform/dos/dos_calls.h"
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/resident_program.h"
 #include "platform/platform.h"
 
 extern "C" {
@@ -24,37 +22,16 @@ extern char bss_end[];  // from dos.ld: the end of what must stay resident
 }
 
 [[noreturn]] void ProgramMain() {
-  char tail[128];
-  uint16_t length = GetCommandTail(tail, sizeof tail);
-  Text words[2];
-  int count = 0;
-  for (uint16_t i = 0; i < length && count < 2;) {
-    while (i < length && tail[i] == ' ') ++i;
-    uint16_t start = i;
-    while (i < length && tail[i] != ' ') ++i;
-    if (i > start) words[count++] = Text{tail + start, static_cast<uint16_t>(i - start)};
-  }
-  if (count < 2) {
+  char top[8];
+  if (!CommandWord(0, record_path, sizeof record_path) || !CommandWord(1, top, sizeof top)) {
     uint16_t done;
     FileWrite(1, "usage: STACKUSE FILE TOP\r\n", 26, &done);
     ExitProgram(1);
   }
-  CopyToZeroTerminated(words[0], record_path, sizeof record_path);
-  for (uint16_t i = 0; i < words[1].length; ++i)
-    watched_stack_top = static_cast<uint16_t>(watched_stack_top * 10 + (words[1].chars[i] - '0'));
+  for (const char* digit = top; *digit != 0; ++digit)
+    watched_stack_top = static_cast<uint16_t>(watched_stack_top * 10 + (*digit - '0'));
   FileDelete(record_path);
-
-  uint16_t segment, offset;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %%ax\n\tpopw %%es"
-               : "=a"(segment), "=b"(offset)
-               : "a"(static_cast<uint16_t>(0x3521))
-               : "memory");
-  old_int21 = static_cast<uint32_t>(segment) << 16 | offset;
-  DosRegisters r{0x2521, 0, 0, NearOffset(reinterpret_cast<const void*>(Int21Handler))};
-  CallDos(r);
-  // Stay resident without the stack and without this program's own handlers.
-  RestoreInterruptVectors();
-  uint16_t paragraphs = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(bss_end) + 15) / 16);
-  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x3100)), "d"(paragraphs));
-  __builtin_unreachable();
+  old_int21 = TakeOverVector(0x21, Int21Handler);
+  // Stay resident without the stack.
+  StayResident(bss_end);
 }
