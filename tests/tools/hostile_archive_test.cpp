@@ -74,15 +74,7 @@ class HostileArchiveTest : public testing::Test {
   }
   FileTree Drive() const { return TreeBelow(Path("drive")); }
 
-  // The stub, the archive and the trailer, put together without the packer's checks.
-  void WriteSfx(const std::string& name, const std::string& zip) const {
-    Bytes sfx = ReadFileBytes(SfxStubProgram());
-    const std::size_t archive_offset = sfx.size();
-    sfx.insert(sfx.end(), zip.begin(), zip.end());
-    const SfxTrailer trailer = EncodeSfxTrailer(archive_offset);
-    sfx.insert(sfx.end(), trailer.begin(), trailer.end());
-    WriteFileBytes(Path(name), sfx, fs::perms::owner_all);
-  }
+  void WriteSfx(const std::string& name, const std::string& zip) const { WriteSfxByHand(Path(name), zip); }
 
   ProgramRun Extract(const std::string& sfx, const std::string& arguments = "-o",
                      const std::string& before = "") const {

@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "extractor/sfx_trailer.h"
+#include "library_io/file_bytes.h"
+
 namespace tailpack {
 
 struct ProgramRun {
@@ -42,6 +45,18 @@ inline std::filesystem::path UniqueDirectory(const std::string& label) {
 inline std::string TailpackProgram() { return "'" TAILPACK_PROGRAM "'"; }
 inline std::filesystem::path SfxStubProgram() {
   return std::filesystem::path(TAILPACK_PROGRAM).parent_path() / "sfx_stub";
+}
+
+// The stub, the archive and the trailer put together without the packer's checks, so
+// that the extractor meets archives the packer would refuse.
+template <typename Zip>
+void WriteSfxByHand(const std::filesystem::path& path, const Zip& zip) {
+  Bytes sfx = ReadFileBytes(SfxStubProgram());
+  const std::size_t archive_offset = sfx.size();
+  sfx.insert(sfx.end(), zip.begin(), zip.end());
+  const SfxTrailer trailer = EncodeSfxTrailer(archive_offset);
+  sfx.insert(sfx.end(), trailer.begin(), trailer.end());
+  WriteFileBytes(path, sfx, std::filesystem::perms::owner_all);
 }
 
 }  // namespace tailpack

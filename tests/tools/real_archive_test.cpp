@@ -115,13 +115,7 @@ TEST_F(RealArchiveTest, LinksFromZipDashYAreRefused) {
   EXPECT_NE(packed.output.find("\"LINK.TXT\": a symbolic link"), std::string::npos) << packed.output;
 
   // Appended by hand, the extractor refuses it too, before writing anything.
-  Bytes sfx = ReadFileBytes(SfxStubProgram());
-  const Bytes zip = ReadFileBytes(Path("archive.zip"));
-  const std::size_t offset = sfx.size();
-  sfx.insert(sfx.end(), zip.begin(), zip.end());
-  const SfxTrailer trailer = EncodeSfxTrailer(offset);
-  sfx.insert(sfx.end(), trailer.begin(), trailer.end());
-  WriteFileBytes(Path("linked.sfx"), sfx, fs::perms::owner_all);
+  WriteSfxByHand(Path("linked.sfx"), ReadFileBytes(Path("archive.zip")));
   const ProgramRun run = Shell("run", "'" + Path("linked.sfx").string() + "' -o");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("sfx: LINK.TXT: refused, a symbolic link"), std::string::npos) << run.output;

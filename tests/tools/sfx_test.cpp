@@ -118,16 +118,6 @@ class SfxTest : public testing::Test {
     return RunIn(Path("run"), "'" + Path(sfx).string() + "' " + arguments);
   }
 
-  // The stub, the archive and the trailer, put together without the packer's checks.
-  void WriteSfxByHand(const std::string& name, const Bytes& zip) const {
-    Bytes sfx = ReadFileBytes(SfxStubProgram());
-    const std::size_t archive_offset = sfx.size();
-    sfx.insert(sfx.end(), zip.begin(), zip.end());
-    const SfxTrailer trailer = EncodeSfxTrailer(archive_offset);
-    sfx.insert(sfx.end(), trailer.begin(), trailer.end());
-    WriteFileBytes(Path(name), sfx, fs::perms::owner_all);
-  }
-
   // A small product folder "src" and its self-extracting archive "game.sfx".
   void MakeGameSfx() const {
     WriteText("src/README.TXT", "Read me.\r\n");
@@ -231,7 +221,7 @@ class RefusedEntries : public SfxTest, public testing::WithParamInterface<Refuse
 };
 
 TEST_P(RefusedEntries, ExtractorWritesNothing) {
-  WriteSfxByHand("bad.sfx", RefusedZip());
+  WriteSfxByHand(Path("bad.sfx"), RefusedZip());
 
   const ProgramRun run = Extract("bad.sfx", "-o");
   EXPECT_EQ(run.exit_code, 1) << run.output;
