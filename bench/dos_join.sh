@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # The DOS installer joining an 8 MB product in DOSBox, with the checksum check (the info
 # member as tailpack writes it) and without it (the same pieces, an info member of nine
-# lines). Whole DOSBox runs are timed with hyperfine; a run that only starts DOSBox and
-# ends is taken off, which leaves the installer's run: the join of six 1440K pieces and
-# a tiny extractor (PROBE.EXE with the filler behind it, which DOS does not load).
+# lines). Whole DOSBox runs are timed with hyperfine; each run installs $JOINS times (into
+# GAME1, GAME2, ...), so that DOSBox's start and its speed-finding under cycles=max weigh
+# little, and a run that only starts DOSBox and ends is taken off. What is left is the
+# installer's runs: each the join of six 1440K pieces and a tiny extractor (PROBE.EXE with
+# the filler behind it, which DOS does not load).
+#
+# How DOSBox counts: it does a DOS read or write in its own code, then takes 4 emulated
+# cycles per byte moved off the running millisecond (never more than what is left of it).
+# The unchecked join thus costs about 8 cycles per byte, a read and a write, and the check
+# adds what its loop costs, about 4 per byte. At a fixed emulated speed (CYCLES="fixed N")
+# that shows as the check about doubling the join, whatever N is; under cycles=max DOSBox
+# discounts the charged cycles when it finds its speed, and runs vary.
+#
 # Usage: bench/dos_join.sh BUILD_DIR   (needs BUILD_DIR/dos/*.EXE, BUILD_DIR/tailpack)
 set -euo pipefail
 
@@ -15,7 +25,9 @@ for tool in dosbox hyperfine; do
   command -v "$tool" >/dev/null || { echo "dos_join: $tool is not installed" >&2; exit 1; }
 done
 runs=${RUNS:-5}
-core=${CORE:-auto}  # DOSBox's CPU core: auto (the interpreter in real mode), normal or dynamic
+joins=${JOINS:-5}
+core=${CORE:-dynamic}  # DOSBox's CPU core: dynamic, normal, or auto (the interpreter in real mode)
+cycles=${CYCLES:-max}  # DOSBox's emulated speed: max, or fixed N (instructions per millisecond)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,38 +43,45 @@ pieces=("$work"/parts/GAME.X0[1-9] "$work"/parts/GAME.Z0[1-9])
   "GAME.X00=$work/parts/GAME.X00" "${pieces[@]}" >/dev/null
 "$build/tailpack" pack -s "$build/dos/INSTALL.EXE" -o "$work/unchecked/INSTALL.EXE" "INSTALL.BIN=$work/INSTALL.BIN" \
   "GAME.X00=$work/GAME.X00.nine" "${pieces[@]}" >/dev/null
+# Each run starts from the root: the installer leaves DOS in the directory it installed to.
 for drive in checked unchecked; do
-  printf 'INSTALL.EXE /T 1 C GAME C:\\\r\n' > "$work/$drive/RUN.BAT"
+  for n in $(seq "$joins"); do printf 'CD \\\r\nINSTALL.EXE /T 1 C GAME%d C:\\\r\n' "$n"; done > "$work/$drive/RUN.BAT"
 done
 printf 'rem nothing\r\n' > "$work/empty/RUN.BAT"
-printf '[cpu]\ncore=%s\ncycles=max\n[mixer]\nnosound=true\n' "$core" > "$work/dosbox.conf"
+printf '[cpu]\ncore=%s\ncycles=%s\n[mixer]\nnosound=true\n' "$core" "$cycles" > "$work/dosbox.conf"
 
 dosbox_run() {  # DRIVE
   echo "cd $work && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf dosbox.conf" \
     "-c 'mount c $work/$1' -c c: -c 'call RUN.BAT' -c exit >/dev/null 2>&1"
 }
 # Each run must have installed: the extractor ran (CHILD.TXT) and nothing was logged.
+# Each run starts from the root: the installer leaves DOS in the directory it installed to.
 for drive in checked unchecked; do
   sh -c "$(dosbox_run "$drive")"
-  [ -f "$work/$drive/GAME/CHILD.TXT" ] && [ ! -f "$work/$drive/ERROR.LOG" ] ||
-    { echo "dos_join: the $drive installer did not install" >&2; exit 1; }
+  for n in $(seq "$joins"); do
+    [ -f "$work/$drive/GAME$n/CHILD.TXT" ] && [ ! -f "$work/$drive/ERROR.LOG" ] ||
+      { echo "dos_join: the $drive installer did not install into GAME$n" >&2; exit 1; }
+  done
 done
 
 hyperfine --runs "$runs" --warmup 1 --style none --export-json "$work/times.json" \
-  --prepare "rm -rf $work/checked/GAME $work/unchecked/GAME" \
+  --prepare "rm -rf $work/checked/GAME* $work/unchecked/GAME*" \
   -n empty "$(dosbox_run empty)" -n checked "$(dosbox_run checked)" -n unchecked "$(dosbox_run unchecked)" \
   >/dev/null
 
-python3 - "$work/times.json" "$runs" "$core" <<'PY'
+python3 - "$work/times.json" "$runs" "$core" "$cycles" "$joins" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+runs, core, cycles, joins = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 best = {name: min(r["times"]) for name, r in results.items()}
 mean = {name: r["mean"] for name, r in results.items()}
-print(f"Joining an 8 MB product of six 1440K pieces in DOSBox (core={sys.argv[3]}, cycles=max; {sys.argv[2]} runs each):")
+print(f"Joining an 8 MB product of six 1440K pieces in DOSBox (core={core}, cycles={cycles};"
+      f" {runs} DOSBox runs each, {joins} joins per run):")
 for name in ("empty", "checked", "unchecked"):
     print(f"  {name:10} DOSBox run: best {best[name]:6.3f} s, mean {mean[name]:6.3f} s")
 for kind, t in (("best", best), ("mean", mean)):
-    checked, unchecked = t["checked"] - t["empty"], t["unchecked"] - t["empty"]
-    print(f"  installer's run ({kind}): checked {checked:6.3f} s, unchecked {unchecked:6.3f} s,"
-          f" checked/unchecked {checked / unchecked:5.2f}   (goal: at most 1.10)")
+    checked, unchecked = (t["checked"] - t["empty"]) / joins, (t["unchecked"] - t["empty"]) / joins
+    print(f"  one installer run ({kind}): checked {checked:6.3f} s, unchecked {unchecked:6.3f} s,"
+          f" the check {checked - unchecked:6.3f} s, checked/unchecked {checked / unchecked:5.2f}"
+          "   (goal: at most 1.10)")
 PY

@@ -18,7 +18,7 @@ done
 work=$(mktemp -d "${BENCH_DIR:-$build}/bench-join.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-readonly pieces=4 repeats=3
+readonly pieces=4 repeats=${REPEATS:-5}
 head -c 4000 /dev/zero > "$work/INSTALL.BIN"
 
 # An installer holding one product of $1 bytes in $pieces pieces. The extractor is a
@@ -57,17 +57,23 @@ run_installer() {
   echo "${result% *}"
 }
 
-# cat joining the same pieces into one file beside them; prints seconds.
+# cat joining the same pieces into one file beside them; prints seconds. cat copies in
+# two ways: into a new file it asks the kernel to copy (copy_file_range), so the bytes
+# never reach it; appending ($1 = append) it reads and writes through a buffer, as every
+# program that looks at the bytes must.
 run_cat() {
-  local dir=$work/$1 result
+  local dir=$work/$2 result redirect='>'
+  [ "$1" = append ] && redirect='>>'
   rm -f "$dir/joined"
   sync
-  result=$("$measure" sh -c 'cat "$@" > "$0"' "$dir/joined" \
+  result=$("$measure" sh -c "cat \"\$@\" $redirect \"\$0\"" "$dir/joined" \
     "$dir"/parts/GAME.X0[1-9] "$dir"/parts/GAME.Z0[1-9])
+  rm -f "$dir/joined"
   echo "${result%% *}"
 }
 
 best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 small=$((10 * 1024 * 1024)) large=$((1024 * 1024 * 1024))
 make_installer "$small"
@@ -76,10 +82,10 @@ small_peak=${small_result#* }
 
 make_installer "$large"
 make_unchecked_installer "$large"
-installer_times=() unchecked_times=() cat_times=() large_peak=0
+installer_times=() unchecked_times=() cat_times=() append_times=() large_peak=0
 for _ in $(seq "$repeats"); do  # alternating, so that none gains from another's cache
-  cat_times+=("$(run_cat "$large")")
-  rm -f "$work/$large/joined"
+  cat_times+=("$(run_cat new "$large")")
+  append_times+=("$(run_cat append "$large")")
   result=$(run_installer "$large")
   installer_times+=("${result% *}")
   peak=${result#* }
@@ -87,16 +93,29 @@ for _ in $(seq "$repeats"); do  # alternating, so that none gains from another's
   result=$(run_installer "$large" "$work/$large/unchecked/drive")
   unchecked_times+=("${result% *}")
 done
-installer_best=$(best "${installer_times[@]}")
-unchecked_best=$(best "${unchecked_times[@]}")
-cat_best=$(best "${cat_times[@]}")
 
-echo "Joining a 1 GiB product of $pieces pieces (best of $repeats):"
-printf '  installer /T, checked:    %7.3f s\n' "$installer_best"
-printf '  installer /T, unchecked:  %7.3f s\n' "$unchecked_best"
-printf '  cat:                      %7.3f s\n' "$cat_best"
-awk -v a="$installer_best" -v b="$cat_best" 'BEGIN { printf "  checked/cat:              %7.2f   (goal: at most 1.25)\n", a / b }'
-awk -v a="$installer_best" -v b="$unchecked_best" 'BEGIN { printf "  checked/unchecked:        %7.2f\n", a / b }'
+echo "Joining a 1 GiB product of $pieces pieces ($repeats runs each; best and median, seconds):"
+line() {  # NAME TIMES...
+  local name=$1
+  shift
+  printf '  %-36s %7.3f %7.3f\n' "$name" "$(best "$@")" "$(median "$@")"
+}
+line "installer /T, checked" "${installer_times[@]}"
+line "installer /T, unchecked" "${unchecked_times[@]}"
+line "cat, copied by the kernel" "${cat_times[@]}"
+line "cat, through its buffer (appending)" "${append_times[@]}"
+ratio() {  # NAME A... B...: best(A)/best(B) and median(A)/median(B), each list $repeats long
+  local name=$1 a b
+  shift
+  a=("${@:1:repeats}") b=("${@:repeats+1}")
+  awk -v n="$name" -v a1="$(best "${a[@]}")" -v b1="$(best "${b[@]}")" \
+    -v a2="$(median "${a[@]}")" -v b2="$(median "${b[@]}")" \
+    'BEGIN { printf "  %-36s %7.2f %7.2f\n", n, a1 / b1, a2 / b2 }'
+}
+ratio "checked / cat through its buffer" "${installer_times[@]}" "${append_times[@]}"
+ratio "checked / cat copied by the kernel" "${installer_times[@]}" "${cat_times[@]}"
+ratio "checked / unchecked" "${installer_times[@]}" "${unchecked_times[@]}"
+echo "  (goal: checked at most 1.25 times cat)"
 echo "Installer peak memory (max RSS):"
 printf '  10 MiB product: %6d KiB\n' "$small_peak"
 printf '  1 GiB product:  %6d KiB\n' "$large_peak"
