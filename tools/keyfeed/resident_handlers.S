@@ -102,19 +102,9 @@ DumpScreen:
         movw    %ax, %es
         movw    %es:0x50, %ax
         movw    %ax, record_header + 2
-        movw    $0x3D01, %ax            // open for writing
         movw    $dump_path, %dx
-        int     $0x21
-        jnc     1f
-        movw    $0x3C00, %ax            // or create
-        xorw    %cx, %cx
-        int     $0x21
+        call    OpenForAppend
         jc      3f
-1:      movw    %ax, %bx
-        movw    $0x4202, %ax            // to the end
-        xorw    %cx, %cx
-        xorw    %dx, %dx
-        int     $0x21
         movw    $0x4000, %ax
         movw    $RECORD_HEADER_BYTES, %cx
         movw    $record_header, %dx

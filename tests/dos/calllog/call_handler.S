@@ -28,19 +28,9 @@ Int21Handler:
         movw    %ds, %cs:caller_ds
         pushw   %cs
         popw    %ds
-        movw    $0x3D01, %ax            // open for writing
         movw    $log_path, %dx
-        int     $0x21
-        jnc     2f
-        movw    $0x3C00, %ax            // or create
-        xorw    %cx, %cx
-        int     $0x21
+        call    OpenForAppend
         jc      8f
-2:      movw    %ax, %bx
-        movw    $0x4202, %ax            // to the end
-        xorw    %cx, %cx
-        xorw    %dx, %dx
-        int     $0x21
         movw    $0x4000, %ax
         movw    $HEADER_BYTES, %cx
         movw    $header, %dx

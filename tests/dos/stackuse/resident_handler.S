@@ -54,19 +54,9 @@ Int21Handler:
 
 // Appends the record to the file; DS is the program's own.
 AppendRecord:
-        movw    $0x3D01, %ax            // open for writing
         movw    $record_path, %dx
-        int     $0x21
-        jnc     1f
-        movw    $0x3C00, %ax            // or create
-        xorw    %cx, %cx
-        int     $0x21
+        call    OpenForAppend
         jc      2f
-1:      movw    %ax, %bx
-        movw    $0x4202, %ax            // to the end
-        xorw    %cx, %cx
-        xorw    %dx, %dx
-        int     $0x21
         movw    $0x4000, %ax
         movw    $4, %cx
         movw    $record, %dx
