@@ -4,16 +4,12 @@
 
 namespace {
 
-constexpr uint16_t kMethodStored = 0;
-constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint32_t kDosDirectoryAttribute = 0x10;
 // Unix file types, in the high half of the external attributes.
 constexpr uint32_t kUnixTypeMask = 0170000;
 constexpr uint32_t kUnixRegular = 0100000;
 constexpr uint32_t kUnixDirectory = 0040000;
-
-uint8_t HostSystem(const ZipEntry& entry) { return static_cast<uint8_t>(entry.made_by >> 8); }
 
 }  // namespace
 
@@ -22,7 +18,7 @@ const char* EntryRefusal(const ZipEntry& entry) {
   if (check.fault != DosNameFault::kNone) return DosNameFaultText(check.fault);
   // Links and other special files made on Unix; DOS has only files and directories.
   uint32_t type = entry.external_attributes >> 16 & kUnixTypeMask;
-  if (HostSystem(entry) == 3 && type != 0 && type != kUnixRegular && type != kUnixDirectory)
+  if (HostSystem(entry) == kHostUnix && type != 0 && type != kUnixRegular && type != kUnixDirectory)
     return "link or special file";
   if (IsDirectoryEntry(entry)) return nullptr;
   if (entry.flags & kFlagEncrypted) return "encrypted";

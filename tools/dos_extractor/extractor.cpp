@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr uint16_t kMethodStored = 0;
-
 bool OverwriteRequested() {
   char tail[128];
   uint16_t length = GetCommandTail(tail, sizeof tail);

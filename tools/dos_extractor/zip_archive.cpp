@@ -13,11 +13,6 @@ constexpr uint16_t kLocalHeaderSize = 30;
 constexpr int32_t kEndSearchBytes = 65536 + kEndRecordSize + 16;
 constexpr uint16_t kChunkBytes = 1024;
 constexpr int32_t kMaxPosition = 0x7FFFFFFF;
-// Host systems in the high byte of "version made by" whose attributes are MS-DOS's.
-constexpr uint8_t kHostMsDos = 0;
-constexpr uint8_t kHostWindowsNtfs = 10;
-constexpr uint8_t kHostNtfs = 11;
-constexpr uint8_t kHostVfat = 14;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Long(const uint8_t* p) { return Word(p) | static_cast<uint32_t>(Word(p + 2)) << 16; }
@@ -111,6 +106,6 @@ int32_t EntryDataStart(const ZipArchive& archive, const ZipEntry& entry) {
 }
 
 bool MsDosAttributesApply(const ZipEntry& entry) {
-  uint8_t host = static_cast<uint8_t>(entry.made_by >> 8);
+  uint8_t host = HostSystem(entry);
   return host == kHostMsDos || host == kHostWindowsNtfs || host == kHostNtfs || host == kHostVfat;
 }

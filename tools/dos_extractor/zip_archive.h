@@ -22,9 +22,9 @@ constexpr uint16_t kMaxEntryName = 79;
 struct ZipEntry {
   char name[kMaxEntryName + 1];  // zero-terminated; the first kMaxEntryName bytes as stored
   uint16_t name_length;          // as stored, also when longer than what is kept
-  uint16_t made_by;              // high byte the host system (0 MS-DOS, 3 Unix, 10/11 Windows NTFS, 14 VFAT...)
+  uint16_t made_by;              // high byte the host system (kHostMsDos, kHostUnix...)
   uint16_t flags;
-  uint16_t method;  // 0 stored, 8 deflated
+  uint16_t method;  // as stored; the extractor unpacks kMethodStored and kMethodDeflated
   uint16_t dos_time;
   uint16_t dos_date;
   uint32_t crc;
@@ -33,6 +33,19 @@ struct ZipEntry {
   uint32_t external_attributes;
   int32_t local_header;  // file position
 };
+
+// Compression methods the extractor unpacks.
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+
+// Host systems in the high byte of "version made by".
+constexpr uint8_t kHostMsDos = 0;
+constexpr uint8_t kHostUnix = 3;
+constexpr uint8_t kHostWindowsNtfs = 10;
+constexpr uint8_t kHostNtfs = 11;
+constexpr uint8_t kHostVfat = 14;
+
+inline uint8_t HostSystem(const ZipEntry& entry) { return static_cast<uint8_t>(entry.made_by >> 8); }
 
 // Finds the archive behind the program in an open file.
 bool FindZipArchive(FileHandle file, ZipArchive* archive);
