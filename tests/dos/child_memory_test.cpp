@@ -3,7 +3,6 @@
 // resident in that memory stops the next installation, not the installer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,9 @@ TEST_F(ChildMemoryInDosBox, ResidentExtractorStopsTheNextInstallationOnly) {
   // free memory behind while C:\STAY.TXT exists.
   std::string blank_backdrop;
   for (int cell = 0; cell < 2000; ++cell) blank_backdrop += " \x07";
-  WriteHostFile(Drive().Scratch("members/INSTALL.BIN"), blank_backdrop);
-  WriteHostFile(Drive().Scratch("members/GAME.X00"), kInfo);
-  const std::string pack = "'" TAILPACK_PROGRAM "' pack -s '" + DosProgram("INSTALL.EXE").string() + "' -o '" +
-                           Drive().Path("INSTALL.EXE").string() + "' 'INSTALL.BIN=" +
-                           Drive().Scratch("members/INSTALL.BIN").string() + "' 'GAME.X00=" +
-                           Drive().Scratch("members/GAME.X00").string() + "' 'GAME.Z01=" +
-                           DosProgram("PROBE.EXE").string() + "' >/dev/null";
-  ASSERT_EQ(std::system(pack.c_str()), 0);
+  ASSERT_TRUE(PackInstaller(Drive(), {{"INSTALL.BIN", blank_backdrop},
+                                      {"GAME.X00", kInfo},
+                                      {"GAME.Z01", ReadHostFile(DosProgram("PROBE.EXE"))}}));
   WriteHostFile(Drive().Path("STAY.TXT"), "");
   // Install into C:\GAME and leave the success screen; install again: the
   // error's key, the abort screen's key; then leave through EXIT.

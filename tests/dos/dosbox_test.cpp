@@ -57,6 +57,20 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
                                      << " were expected, first difference at byte " << at;
 }
 
+testing::AssertionResult PackInstaller(const DosBoxDrive& drive,
+                                       const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string command = "'" TAILPACK_PROGRAM "' pack -s '" + DosProgram("INSTALL.EXE").string() + "' -o '" +
+                        drive.Path("INSTALL.EXE").string() + "'";
+  for (const auto& [name, content] : members) {
+    const fs::path file = drive.Scratch("members") / name;
+    WriteHostFile(file, content);
+    command += " '" + name + "=" + file.string() + "'";
+  }
+  if (std::system((command + " >/dev/null").c_str()) != 0)
+    return testing::AssertionFailure() << "packing failed: " << command;
+  return testing::AssertionSuccess();
+}
+
 std::string RecordExitCode(std::string_view command, std::string_view code_file) {
   // "if errorlevel N" holds for every code of N and above, so the ladder
   // tests from the top down. Labels are made unique by the file's name.

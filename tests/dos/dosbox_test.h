@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/random_bytes.h"
@@ -33,6 +34,13 @@ std::string RecordExitCode(std::string_view command, std::string_view code_file)
 // A DOS program whose header asks for more memory than there is (FFFFh extra
 // paragraphs at least): DOS refuses to start it.
 std::string ProgramAskingForAllMemory();
+
+class DosBoxDrive;
+
+// Packs the DOS INSTALL.EXE onto the drive as C:\INSTALL.EXE with the members given
+// by name and content, in this order.
+testing::AssertionResult PackInstaller(const DosBoxDrive& drive,
+                                       const std::vector<std::pair<std::string, std::string>>& members);
 
 // A drive C: on a temporary directory and one DOSBox run over it.
 class DosBoxDrive {

@@ -29,14 +29,7 @@ class InstallerInDosBox : public DosBoxTest {
   void PackInstaller(const std::map<std::string, std::string>& members) {
     std::map<std::string, std::string> all = {{"INSTALL.BIN", std::string(4000, '\x07')}, {"GAME.X00", kInfo}};
     for (const auto& [name, content] : members) all[name] = content;
-    std::string command = "'" TAILPACK_PROGRAM "' pack -s '" + DosProgram("INSTALL.EXE").string() + "' -o '" +
-                          Drive().Path("INSTALL.EXE").string() + "'";
-    for (const auto& [name, content] : all) {
-      const fs::path file = Drive().Scratch("members") / name;
-      WriteHostFile(file, content);
-      command += " '" + name + "=" + file.string() + "'";
-    }
-    ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
+    ASSERT_TRUE(dos_test::PackInstaller(Drive(), {all.begin(), all.end()}));
   }
 
   // Runs the installer in test mode with the given arguments; C:\ is the

@@ -91,14 +91,8 @@ class InteractiveInDosBox : public DosBoxTest {
 };
 
 TEST_F(InteractiveInDosBox, ScreensMatchTheHostBuildKeyByKey) {
-  WriteHostFile(Drive().Scratch("members/INSTALL.BIN"), Backdrop());
-  WriteHostFile(Drive().Scratch("members/GAME.X00"), kInfo);
-  const std::string pack = "'" TAILPACK_PROGRAM "' pack -s '" + DosProgram("INSTALL.EXE").string() + "' -o '" +
-                           Drive().Path("INSTALL.EXE").string() + "' 'INSTALL.BIN=" +
-                           Drive().Scratch("members/INSTALL.BIN").string() + "' 'GAME.X00=" +
-                           Drive().Scratch("members/GAME.X00").string() + "' 'GAME.Z01=" +
-                           DosProgram("PROBE.EXE").string() + "' >/dev/null";
-  ASSERT_EQ(std::system(pack.c_str()), 0);
+  ASSERT_TRUE(PackInstaller(
+      Drive(), {{"INSTALL.BIN", Backdrop()}, {"GAME.X00", kInfo}, {"GAME.Z01", ReadHostFile(DosProgram("PROBE.EXE"))}}));
   WriteHostFile(Drive().Path("KEYS.BIN"), KeyFile(kKeys));
   fs::copy_file(DosProgram("KEYFEED.EXE"), Drive().Path("KEYFEED.EXE"));
   ASSERT_TRUE(Drive().Run("@echo off\nKEYFEED KEYS.BIN C:\\SCREENS.BIN\n" + RecordExitCode("INSTALL", "C:\\CODE.TXT")));
