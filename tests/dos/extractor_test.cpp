@@ -131,23 +131,13 @@ std::vector<DosCall> ReadCallLog(const std::string& log) {
 TEST_F(ExtractorInDosBox, FilesGetTheirEntrysDateTimeAndMsDosAttributes) {
   using namespace test_support;
   const std::string text = Text(100000);
-  auto entry = [](const std::string& name, const std::string& data, uint16_t date, uint16_t time,
-                  uint32_t attributes) {
-    RawEntry e;
-    e.name = name;
-    e.data = data;
-    e.dos_date = date;
-    e.dos_time = time;
-    e.external_attributes = attributes;
-    return e;
-  };
   const RawEntry old_file =
-      entry("OLD.TXT", "from 1994\r\n", DosDate(1994, 3, 5), DosTime(10, 20, 30), kDosReadOnly | kDosArchive);
-  const RawEntry directory = entry("SUB/", "", DosDate(1999, 1, 2), 0, kDosDirectory);
+      DatedEntry("OLD.TXT", "from 1994\r\n", DosDate(1994, 3, 5), DosTime(10, 20, 30), kDosReadOnly | kDosArchive);
+  const RawEntry directory = DatedEntry("SUB/", "", DosDate(1999, 1, 2), 0, kDosDirectory);
   RawEntry deflated =
-      entry("SUB/NEW.DAT", text, DosDate(2001, 12, 31), DosTime(23, 59, 58), kDosHidden | kDosSystem);
+      DatedEntry("SUB/NEW.DAT", text, DosDate(2001, 12, 31), DosTime(23, 59, 58), kDosHidden | kDosSystem);
   deflated.method = 8;
-  RawEntry unix_file = entry("UNIX.TXT", "unix", DosDate(2010, 7, 8), DosTime(9, 10, 12),
+  RawEntry unix_file = DatedEntry("UNIX.TXT", "unix", DosDate(2010, 7, 8), DosTime(9, 10, 12),
                              UnixMode(0100444) | kDosReadOnly);
   unix_file.made_by = kMadeOnUnix;
   Put("SFX.EXE", ReadHostFile(DosProgram("SFXSTUB.EXE")) + RawZip({old_file, directory, deflated, unix_file}));

@@ -14,6 +14,7 @@
 namespace dos_extractor_test {
 namespace {
 
+using test_support::DatedEntry;
 using test_support::DosDate;
 using test_support::DosTime;
 using test_support::RawEntry;
@@ -31,17 +32,6 @@ time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
   return mktime(&local);
 }
 
-RawEntry Entry(const std::string& name, const std::string& data, uint16_t date, uint16_t time,
-               uint32_t attributes) {
-  RawEntry entry;
-  entry.name = name;
-  entry.data = data;
-  entry.dos_date = date;
-  entry.dos_time = time;
-  entry.external_attributes = attributes;
-  return entry;
-}
-
 class DatesAndAttributesTest : public ExtractorRunTest {
  protected:
   struct stat Status(const char* name) {
@@ -53,13 +43,13 @@ class DatesAndAttributesTest : public ExtractorRunTest {
 };
 
 TEST_F(DatesAndAttributesTest, FilesGetTheEntrysDateAndTheirMsDosAttributes) {
-  const RawEntry old_file = Entry("OLD.TXT", "from 1994\r\n", DosDate(1994, 3, 5), DosTime(10, 20, 30),
+  const RawEntry old_file = DatedEntry("OLD.TXT", "from 1994\r\n", DosDate(1994, 3, 5), DosTime(10, 20, 30),
                                    test_support::kDosReadOnly | test_support::kDosArchive);
-  RawEntry deflated = Entry("SUB/NEW.TXT", std::string(5000, 'n'), DosDate(2001, 12, 31), DosTime(23, 59, 58),
+  RawEntry deflated = DatedEntry("SUB/NEW.TXT", std::string(5000, 'n'), DosDate(2001, 12, 31), DosTime(23, 59, 58),
                             test_support::kDosHidden);
   deflated.method = 8;
   // Made on Unix: the low byte is no MS-DOS attribute, the mode says writable.
-  RawEntry unix_file = Entry("UNIX.TXT", "unix", DosDate(1980, 1, 1), 0,
+  RawEntry unix_file = DatedEntry("UNIX.TXT", "unix", DosDate(1980, 1, 1), 0,
                              test_support::UnixMode(0100644) | test_support::kDosReadOnly);
   unix_file.made_by = test_support::kMadeOnUnix;
   const std::string archive = RawZip({old_file, deflated, unix_file});
@@ -79,7 +69,7 @@ TEST_F(DatesAndAttributesTest, FilesGetTheEntrysDateAndTheirMsDosAttributes) {
   EXPECT_FALSE(Writable("OLD.TXT"));
   EXPECT_EQ(ReadHostFile('C', "UNIX.TXT"), "unix");
 
-  WriteHostFile('A', "SFX.EXE", "MZ program\r\n" + RawZip({Entry("OLD.TXT", "other", DosDate(1999, 1, 1), 0, 0)}));
+  WriteHostFile('A', "SFX.EXE", "MZ program\r\n" + RawZip({DatedEntry("OLD.TXT", "other", DosDate(1999, 1, 1), 0, 0)}));
   test_platform::SetCommandTail("");
   EXPECT_EQ(test_platform::RunProgramMain(), 1);
   EXPECT_EQ(ReadHostFile('C', "OLD.TXT"), "from 1994\r\n");

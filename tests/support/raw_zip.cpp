@@ -113,6 +113,17 @@ uint16_t DosTime(int hour, int minute, int second) {
   return static_cast<uint16_t>(hour << 11 | minute << 5 | second / 2);
 }
 
+RawEntry DatedEntry(const std::string& name, const std::string& data, uint16_t date, uint16_t time,
+                    uint32_t attributes) {
+  RawEntry entry;
+  entry.name = name;
+  entry.data = data;
+  entry.dos_date = date;
+  entry.dos_time = time;
+  entry.external_attributes = attributes;
+  return entry;
+}
+
 void Patch16(std::string& zip, size_t at, uint16_t value) {
   for (int i = 0; i < 2; ++i) zip[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }

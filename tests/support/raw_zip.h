@@ -67,6 +67,10 @@ uint32_t ZipCrc32(const std::string& data);
 uint16_t DosDate(int year, int month, int day);
 uint16_t DosTime(int hour, int minute, int second);
 
+// A stored entry with the given date, time and external attributes.
+RawEntry DatedEntry(const std::string& name, const std::string& data, uint16_t date, uint16_t time,
+                    uint32_t attributes);
+
 // Overwrite a little-endian field.
 void Patch16(std::string& zip, size_t at, uint16_t value);
 void Patch32(std::string& zip, size_t at, uint32_t value);
