@@ -1,6 +1,7 @@
 #include "install/driver.h"
 
 #include "console/console.h"
+#include "install/copy_buffer.h"
 #include "install/error_report.h"
 #include "install/command_line.h"
 #include "install/destination.h"
@@ -87,8 +88,8 @@ void RunInstaller() {
   // runs, then lies above it and joins the free memory the child gets.
   g_console_settings.has_backdrop = false;
   if (!AllocateBlock(kScreenImageSize, &g_console_settings.backdrop)) OutOfMemory();
-  g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
-  if (!g_state.has_copy_buffer) OutOfMemory();
+  g_state.has_copy_buffer = false;
+  if (!HoldCopyBuffer()) OutOfMemory();
   g_state.choice = 1;
   g_state.product_count = 0;
   g_state.last_key = 0;
@@ -126,7 +127,7 @@ void RunInstaller() {
   }
 
   CloseLibrary();
-  if (g_state.has_copy_buffer) FreeBlock(g_state.copy_buffer);
+  ReleaseCopyBuffer();
   ClearScreen();
   WriteLineEnd();
   WriteText("Thank you.");

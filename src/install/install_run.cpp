@@ -1,6 +1,7 @@
 #include "install/install_run.h"
 
 #include "console/console.h"
+#include "install/copy_buffer.h"
 #include "install/error_report.h"
 #include "install/state.h"
 #include "library/member_library.h"
@@ -212,17 +213,15 @@ bool ChangeToTarget() {
 // The copy buffer is idle while a child runs: it goes back to the system, so
 // that the child has that memory too, and is taken back when the child ends.
 void RunChildProgram(const char* path, const char* tail, uint8_t tail_length) {
-  if (g_state.has_copy_buffer) FreeBlock(g_state.copy_buffer);
+  ReleaseCopyBuffer();
   RunProgram(path, tail, tail_length);
-  g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
+  HoldCopyBuffer();
 }
 
 // A child of an earlier run that stayed resident can hold the copy buffer's
 // memory: the run then stops before it creates anything.
 bool TakeCopyBuffer() {
-  if (!g_state.has_copy_buffer)
-    g_state.has_copy_buffer = AllocateBlock(kCopyBufferSize, &g_state.copy_buffer);
-  if (g_state.has_copy_buffer) return true;
+  if (HoldCopyBuffer()) return true;
   DrawBackdrop();
   ShowError(TextOf("Not enough memory to install these files: a program that ran"),
             TextOf("stayed in memory.  Restart the computer and try again."));

@@ -20,8 +20,7 @@ struct InstallState {
   BoundedString<1> drive;
   BoundedString<80> target_directory;
   uint8_t last_key;  // the last key the notice screen or the menu read
-  // Given back to the system while a child program runs; a child that stays
-  // resident can keep it from coming back.
+  // Taken and given back through HoldCopyBuffer and ReleaseCopyBuffer.
   bool has_copy_buffer;
   FarBlock copy_buffer;
 };
