@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "install/state.h"
+#include "platform/host/host.h"
 #include "support/installer_fixture.h"
 
 namespace test_platform {
@@ -148,6 +149,24 @@ TEST_F(DestinationTest, FloppyThatIsNotTheInstallationDiskTakesTheRoot) {
   SetOwnPath("C:\\INSTALL.EXE");
   EXPECT_EQ(Dialog(Keys().Text("a").Enter().Enter().Text("y").Text("k").Esc().Esc()), 0);
   EXPECT_TRUE(std::filesystem::exists(HostFile('A', "GAME/GAME.EXE")));
+}
+
+// One floppy drive that answers to A: and B:, the installation disk in it.
+TEST_F(DestinationTest, AnotherLetterOfTheInstallationDriveIsRefusedBeforeItIsTouched) {
+  WriteProduct("Space Game", "1000");
+  Drive('B');
+  host::ShareDrive('B', 'A');
+  // Refused at once, before the space check and the directory field.
+  EXPECT_EQ(Dialog(Keys().Text("b").Enter()), 255);
+  EXPECT_EQ(TextAt(10, 19, 55), "You can't install this game onto the installation disk!");
+  EXPECT_NE(TextAt(8, 17, 27), "  Directory to install to: ");
+  EXPECT_EQ(Dialog(Keys().Text("b").Enter().Text("k").Esc().Esc()), 0);
+
+  // Started from C:, B: is another disk, which MS-DOS asks for.
+  std::filesystem::copy_file(HostFile('A', "INSTALL.EXE"), HostFile('C', "INSTALL.EXE"));
+  SetOwnPath("C:\\INSTALL.EXE");
+  EXPECT_EQ(Dialog(Keys().Text("b").Enter().Enter().Text("y").Text("k").Esc().Esc()), 0);
+  EXPECT_TRUE(std::filesystem::exists(HostFile('B', "GAME/GAME.EXE")));
 }
 
 TEST_F(DestinationTest, FullInstallationThroughTheMenu) {

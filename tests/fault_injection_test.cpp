@@ -328,7 +328,9 @@ class FaultInjectionTest : public InstallerTest {
       case Outcome::kSuccessWithoutHelp:
       case Outcome::kExtractorFailed:
         add_levels();
-        if (test_mode || outcome == Outcome::kSuccessExtractorKept) tree["GAMES/SPACE/sfx.exe"] = "whole";
+        // Test mode keeps the extractor of a successful run only.
+        if ((test_mode && outcome != Outcome::kExtractorFailed) || outcome == Outcome::kSuccessExtractorKept)
+          tree["GAMES/SPACE/sfx.exe"] = "whole";
         if (outcome != Outcome::kExtractorFailed) {
           tree["GAMES/SPACE/GAME.EXE"] = "game\n";
           tree["GAMES/SPACE/HELPME.EXE"] = "#!/bin/sh\necho read > READ.TXT\n";

@@ -166,8 +166,31 @@ TEST_F(InstallRunTest, ExtractorFailureIsReported) {
     WritePieces({MakeMember("GAME.Z01", script)});
     EXPECT_EQ(Install("GAME"), 1) << script;
     EXPECT_EQ(ErrorLog(), Log(kInstallError1, kInstallError2)) << script;
-    EXPECT_TRUE(Exists("GAME/sfx.exe")) << "kept in test mode";
+    EXPECT_FALSE(Exists("GAME/sfx.exe")) << "a failed extractor is removed in test mode too";
   }
+}
+
+// In test mode nobody answers MS-DOS's request to swap the disks of a floppy
+// drive that answers to A: and B:: such a target is refused untouched.
+TEST_F(InstallRunTest, DriveWhoseDiskMsDosWouldAskForIsRefused) {
+  WritePieces({MakeMember("GAME.Z01", kExtractor)});
+  Drive('B');
+  host::ShareDrive('B', 'A');
+  EXPECT_EQ(Run("/T 1 B GAME A:\\"), 1);
+  EXPECT_EQ(ErrorLog(), Log("You can't install this game onto the installation disk!", ""));
+  EXPECT_FALSE(std::filesystem::exists(HostFile('B', "GAME")));
+
+  // Started from C:, B: is another disk that would have to be put in.
+  std::filesystem::copy_file(HostFile('A', "INSTALL.EXE"), HostFile('C', "INSTALL.EXE"));
+  SetOwnPath("C:\\INSTALL.EXE");
+  EXPECT_EQ(Run("/T 1 B GAME A:\\"), 1);
+  EXPECT_EQ(ErrorLog(), Log("Error: Cannot create directory B:\\GAME.", "Check drive B: and try again."));
+  EXPECT_FALSE(std::filesystem::exists(HostFile('B', "GAME")));
+
+  // A drive of its own is installed to.
+  host::ShareDrive('B', 'B');
+  EXPECT_EQ(Run("/T 1 B GAME A:\\"), 0);
+  EXPECT_TRUE(std::filesystem::exists(HostFile('B', "GAME/GAME.EXE")));
 }
 
 TEST_F(InstallRunTest, OutputFileThatCannotBeReplaced) {

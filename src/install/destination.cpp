@@ -5,6 +5,7 @@
 #include "console/field_editor.h"
 #include "install/install_run.h"
 #include "install/state.h"
+#include "install/target_drive.h"
 
 namespace {
 
@@ -82,8 +83,17 @@ void AskDestination() {
   WriteText("      Drive to install to: ");
   FieldText drive = EditField(40, 15, 1, TextOf("C"), TextOf(""), TextOf(":"));
   Assign(g_state.drive, drive.length > 0 ? TextPart(TextOf(drive), 0, 1) : TextOf("!"));
-  if (g_state.drive.chars[0] != '!' && !EnoughSpace(product)) Assign(g_state.drive, "!");
   if (g_state.drive.chars[0] == '!') return;
+  // Refused before the space check touches the drive: the disk swaps for
+  // another letter of the installation drive would start there.
+  if (SharesInstallationDrive(g_state.drive.chars[0])) {
+    ReportInstallationDisk();
+    return;
+  }
+  if (!EnoughSpace(product)) {
+    Assign(g_state.drive, "!");
+    return;
+  }
 
   SetTextColour(kYellow);
   SetBackgroundColour(kBlack);
@@ -97,7 +107,7 @@ void AskDestination() {
   char drive_letter = g_state.drive.chars[0];
   if (IsFloppy(drive_letter) && g_state.source_directory.length > 0 &&
       drive_letter == g_state.source_directory.chars[0]) {
-    ShowError(TextOf("You can't install this game onto the installation disk!"), TextOf(""));
+    ReportInstallationDisk();
     return;
   }
   if (g_state.target_directory.length == 0 && !IsFloppy(drive_letter)) {

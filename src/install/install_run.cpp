@@ -4,6 +4,7 @@
 #include "install/copy_buffer.h"
 #include "install/error_report.h"
 #include "install/state.h"
+#include "install/target_drive.h"
 #include "library/member_library.h"
 
 namespace {
@@ -124,9 +125,32 @@ void DiscardOutputFile() {
   FileDelete(path);
 }
 
-void AbortWithOutputFile() {
-  DiscardOutputFile();
-  ShowAbortScreen();
+void ReportDirectoryError(Text level_path) {
+  ErrorLine line1;
+  Assign(line1, "Error: Cannot create directory ");
+  Append(line1, level_path);
+  Append(line1, ".");
+  ErrorLine line2;
+  Assign(line2, "Check drive ");
+  Append(line2, TextOf(g_state.drive));
+  Append(line2, ": and try again.");
+  ShowError(TextOf(line1), TextOf(line2));
+}
+
+// In test mode nobody can answer MS-DOS's request to swap disks, so a drive
+// that would need one is refused before anything touches it: the installation
+// drive under another letter like the installation disk itself, any other such
+// drive like a directory that cannot be made.
+bool TargetDriveAnswers() {
+  if (!g_state.test_mode) return true;
+  char letter = g_state.drive.chars[0];
+  if (SharesInstallationDrive(letter)) {
+    ReportInstallationDisk();
+    return false;
+  }
+  if (!DriveAsksForDisk(letter)) return true;
+  ReportDirectoryError(TextOf(run.target_path));
+  return false;
 }
 
 bool CreateTargetDirectory() {
@@ -146,15 +170,7 @@ bool CreateTargetDirectory() {
         char path[128];
         ZeroTerminate(TextOf(level_path), path);
         if (!MakeDirectory(path)) {
-          ErrorLine line1;
-          Assign(line1, "Error: Cannot create directory ");
-          Append(line1, TextOf(level_path));
-          Append(line1, ".");
-          ErrorLine line2;
-          Assign(line2, "Check drive ");
-          Append(line2, TextOf(g_state.drive));
-          Append(line2, ": and try again.");
-          ShowError(TextOf(line1), TextOf(line2));
+          ReportDirectoryError(TextOf(level_path));
           return false;
         }
       }
@@ -233,13 +249,15 @@ uint16_t RunExtractor() {
   ClearScreen();
   SetTextColour(kYellow);
   WriteLine("Decompressing files...");
-  ExchangeInterruptVectors();
   // "sfx.exe" is found by its bare name in the current directory: anywhere but
-  // the target that could be another program, writing outside the target.
-  bool at_target = ChangeToTarget();
-  if (at_target) RunChildProgram("sfx.exe", "-o", 2);
+  // the target that could be another program, writing outside the target. The
+  // change happens under the installer's own handlers, so that a disk error
+  // there is the installer's to report.
+  if (!ChangeToTarget()) return kChildNotRun;
   ExchangeInterruptVectors();
-  return at_target ? ChildReturnCode() : kChildNotRun;
+  RunChildProgram("sfx.exe", "-o", 2);
+  ExchangeInterruptVectors();
+  return ChildReturnCode();
 }
 
 void ShowSuccessScreen(const ProductEntry& product) {
@@ -331,6 +349,12 @@ void InstallProduct() {
   } else {
     Append(run.target_path, ":\\");
     Append(run.target_path, TextOf(g_state.target_directory));
+  }
+  if (!TargetDriveAnswers()) {
+    ShowAbortScreen();
+    return;
+  }
+  if (g_state.target_directory.length > 0) {
     if (!PathExists(TextOf(run.target_path), kMaskDirectories)) {
       SetTextColour(kYellow);
       SetBackgroundColour(kBlack);
@@ -371,15 +395,13 @@ void InstallProduct() {
   }
 
   uint16_t return_code = RunExtractor();
-  if (!g_state.test_mode) {
-    char path[128];
-    ZeroTerminate(TextOf(run.output_path), path);
-    FileDelete(path);
-  }
+  // Test mode keeps the extractor of a run that succeeded. A failed one goes
+  // before its error is reported, since in test mode the report ends the program.
+  if (return_code != 0 || !g_state.test_mode) DiscardOutputFile();
   if (return_code != 0) {
     DrawBackdrop();
     ReportInstallError();
-    AbortWithOutputFile();
+    ShowAbortScreen();
     return;
   }
   ShowSuccessScreen(product);
@@ -401,6 +423,9 @@ bool CopyMemberToFile(FileHandle file, Text member_name) {
     // A write of no bytes would cut the file on MS-DOS: an empty block is skipped.
     if (ok && count > 0)
       ok = FileWriteBlock(file, g_state.copy_buffer, count, &done) && done == count;
+    // Ctrl-Break stops a long join at once: the part written is removed below,
+    // and the program ends at the next text output.
+    if (BreakRequested()) ok = false;
     if (ok) remaining -= count;
     if (remaining == 0) break;
   }

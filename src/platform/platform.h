@@ -116,6 +116,11 @@ bool SetCurrentDirectory(const char* path);
 // Drives: 0 is A, 1 is B, 2 is C and so on.
 void SelectDrive(uint8_t drive);
 uint8_t CurrentDrive();
+// The drive whose disk MS-DOS takes to be in the physical drive behind `drive`.
+// That is the drive itself, unless one physical drive serves several letters
+// (a machine with one floppy drive has A: and B:) and another of them was used
+// last: touching `drive` would then make MS-DOS ask the user to swap disks.
+uint8_t ActiveDriveOf(uint8_t drive);
 // Free bytes on a drive (1 is A, 2 is B, ... as MS-DOS numbers them here), or -1
 // when the drive does not exist or cannot be read.
 int32_t DiskFreeBytes(uint8_t drive_number);

@@ -159,6 +159,7 @@ TEST_F(InstallerInDosBox, FailingExtractorIsLoggedWithExitCode1) {
   EXPECT_EQ(ExitCode(), 1);
   EXPECT_EQ(ErrorLog(), Log("An error occured while installing these files!  Please check", "the disk and try again."));
   EXPECT_FALSE(fs::exists(Drive().Path("EVIL.TXT")));
+  EXPECT_FALSE(fs::exists(Drive().Path("GAMES/SFX.EXE"))) << "the failed extractor is removed";
 }
 
 // After a refused start, MS-DOS still reports the return code of the program
@@ -169,6 +170,7 @@ TEST_F(InstallerInDosBox, ExtractorThatDosRefusesToStartIsAFailure) {
   ASSERT_TRUE(Drive().Run("PROBE EXIT 0\n" + RecordExitCode("INSTALL /T 1 C GAMES C:\\", "C:\\CODE.TXT")));
   EXPECT_EQ(ExitCode(), 1);
   EXPECT_EQ(ErrorLog(), Log("An error occured while installing these files!  Please check", "the disk and try again."));
+  EXPECT_FALSE(fs::exists(Drive().Path("GAMES/SFX.EXE")));
 }
 
 const std::string kCopyError1 = "An error occured while installing these files!  Please check";

@@ -276,7 +276,7 @@ TEST_P(FailingExtractor, EndsWithOneAndTheErrorLog) {
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_EQ(ReadFile(Installer().parent_path() / "error.log"),
             ErrorLog("An error occured while installing these files!  Please check", "the disk and try again."));
-  EXPECT_TRUE(fs::exists(DriveC() / "GAME/sfx.exe")) << "test mode keeps sfx.exe";
+  EXPECT_FALSE(fs::exists(DriveC() / "GAME/sfx.exe")) << "a failed extractor is removed in test mode too";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,6 +37,14 @@ uint8_t CurrentDrive() {
   return static_cast<uint8_t>(r.ax);
 }
 
+uint8_t ActiveDriveOf(uint8_t drive) {
+  // Get logical drive map (DOS 3.2 and later) asks the driver, not the disk.
+  // AL is 0 when the drive has no other letter, else the letter in use (1 is A).
+  DosRegisters r{0x440E, static_cast<uint16_t>(drive + 1), 0, 0};
+  if (!CallDos(r) || (r.ax & 0xFF) == 0) return drive;
+  return static_cast<uint8_t>((r.ax & 0xFF) - 1);
+}
+
 int32_t DiskFreeBytes(uint8_t drive_number) {
   // AX sectors per cluster (FFFFh: no such drive), BX free clusters, CX bytes
   // per sector. The product wraps like a signed 32-bit number.

@@ -16,12 +16,32 @@ BreakHandler:
         movb    $1, %cs:break_requested
         iret
 
-// INT 24h, critical error: answer "fail", so the service that met the error
-// returns it to the program instead of asking the user.
+// INT 24h, critical error. One raised by the program's own work (its program
+// segment is the current one, also while DOS loads a child) is answered "fail",
+// so that the service returns it to the program instead of asking the user.
+// Any other, a running child's, goes to the system's handler: the child meets
+// critical errors as it would without the program. Service 62h is one of the
+// few that DOS 3 and later allow inside a critical error: it uses no DOS stack.
         .globl  CriticalErrorHandler
 CriticalErrorHandler:
+        pushw   %ax
+        pushw   %bx
+        movb    $0x62, %ah
+        int     $0x21
+        movw    %cs, %ax
+        cmpw    %ax, %bx
+        popw    %bx
+        popw    %ax
+        jne     1f
         movb    $3, %al
         iret
+1:      ljmp    *%cs:system_critical_error_handler
+
+        .globl  system_critical_error_handler
+        .section .bss
+system_critical_error_handler:          // offset, segment
+        .word   0, 0
+        .text
 
 // INT 00h, division error. In the program itself (SS is still its own) end it
 // through ExitProgram, which puts the system's vectors back. In a child run

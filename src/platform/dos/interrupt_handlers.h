@@ -8,6 +8,10 @@ extern "C" {
 // Set by the Ctrl-Break and Ctrl-C handlers.
 extern volatile uint8_t break_requested;
 
+// The critical-error handler that the system had at start, where the
+// program's own passes the errors of other programs.
+extern uint16_t system_critical_error_handler[2];
+
 void BreakHandler();
 void CriticalErrorHandler();
 void DivisionErrorHandler();

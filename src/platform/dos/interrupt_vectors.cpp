@@ -8,11 +8,15 @@
 
 namespace {
 
-// Division error, NMI, Ctrl-Break, Ctrl-C, critical error, the floating-point
-// emulator's vectors and the coprocessor's IRQ 13.
-constexpr uint8_t kKeptVectors[] = {0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x35,
-                                    0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
-                                    0x3D, 0x3E, 0x3F, 0x75};
+// Division error, NMI, Ctrl-Break, Ctrl-C, the floating-point emulator's
+// vectors and the coprocessor's IRQ 13: the system's while a child runs. The
+// critical-error vector stays the program's until it ends, so that no error
+// of the hand-over to a child (changing drive, loading the child) asks the
+// user; its handler passes a running child's errors to the system's.
+constexpr uint8_t kKeptVectors[] = {0x00, 0x02, 0x1B, 0x23, 0x34, 0x35, 0x36,
+                                    0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D,
+                                    0x3E, 0x3F, 0x75};
+constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr int kKeptCount = sizeof(kKeptVectors);
 
 struct FarAddress {
@@ -24,6 +28,7 @@ struct FarAddress {
 // own handlers are in place, the program's while a child runs.
 FarAddress other_vectors[kKeptCount];
 bool vectors_exchanged;
+bool own_critical_error_handler;
 
 FarAddress GetVector(uint8_t number) {
   FarAddress address;
@@ -52,10 +57,14 @@ void SetOwnHandler(uint8_t number, void (*handler)()) {
 
 extern "C" void InstallInterruptHandlers() {
   for (int i = 0; i < kKeptCount; ++i) other_vectors[i] = GetVector(kKeptVectors[i]);
+  FarAddress system = GetVector(kCriticalErrorVector);
+  system_critical_error_handler[0] = system.offset;
+  system_critical_error_handler[1] = system.segment;
   SetOwnHandler(0x00, DivisionErrorHandler);
   SetOwnHandler(0x1B, BreakHandler);
   SetOwnHandler(0x23, BreakHandler);
-  SetOwnHandler(0x24, CriticalErrorHandler);
+  SetOwnHandler(kCriticalErrorVector, CriticalErrorHandler);
+  own_critical_error_handler = true;
 }
 
 void ExchangeInterruptVectors() {
@@ -69,4 +78,8 @@ void ExchangeInterruptVectors() {
 
 void RestoreInterruptVectors() {
   if (!vectors_exchanged) ExchangeInterruptVectors();
+  if (!own_critical_error_handler) return;
+  SetVector(kCriticalErrorVector,
+            FarAddress{system_critical_error_handler[0], system_critical_error_handler[1]});
+  own_critical_error_handler = false;
 }

@@ -21,6 +21,9 @@ constexpr int kDriveC = 2;
 
 std::array<std::optional<Drive>, kDriveCount> drives;
 int current_drive = kDriveC;
+// For a drive that is a second letter of another's physical drive, the drive
+// whose letter that physical drive answers to now.
+std::array<std::optional<int>, kDriveCount> active_drives;
 
 // The process follows the current directory of the current drive, so that a
 // child started without a directory of its own and the shell after the end
@@ -70,6 +73,7 @@ void SetDriveDirectory(int drive, std::vector<std::string> components) {
 void ResetDrives() {
   for (auto& drive : drives) drive.reset();
   current_drive = kDriveC;
+  for (auto& active : active_drives) active.reset();
 }
 
 bool MountDrive(char letter, const std::filesystem::path& root) {
@@ -85,6 +89,11 @@ bool MountDrive(char letter, const std::filesystem::path& root) {
 void UnmountDrive(char letter) {
   const int drive = DriveIndexOfLetter(letter);
   if (drive >= 0) drives[drive].reset();
+}
+
+void ShareDrive(char letter, char active) {
+  const int drive = DriveIndexOfLetter(letter), other = DriveIndexOfLetter(active);
+  if (drive >= 0 && other >= 0) active_drives[drive] = other;
 }
 
 std::optional<std::filesystem::path> MountRoot(char letter) {
@@ -115,4 +124,9 @@ int32_t DiskFreeBytes(uint8_t drive_number) {
   if (statvfs(mapped->root.c_str(), &stats) != 0) return -1;
   const uint64_t free_bytes = uint64_t{stats.f_bavail} * stats.f_frsize;
   return static_cast<int32_t>(std::min<uint64_t>(free_bytes, INT32_MAX));
+}
+
+uint8_t ActiveDriveOf(uint8_t drive) {
+  if (drive >= host::kDriveCount) return drive;
+  return static_cast<uint8_t>(host::active_drives[drive].value_or(drive));
 }

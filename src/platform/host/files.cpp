@@ -76,9 +76,7 @@ bool ReadBytes(FileHandle file, void* buffer, uint16_t count, uint16_t* done) {
 bool WriteBytes(FileHandle file, const void* buffer, uint16_t count, uint16_t* done) {
   *done = 0;
   const Fault fault = StartService(Service::kFileWrite, nullptr, file, count);
-  // A break stops a long join at once: the failed write leads the core to its
-  // next text output, where it ends the program, and the file is removed then.
-  if (fault == Fault::kError || BreakRequested()) return false;
+  if (fault == Fault::kError) return false;
   const int descriptor = Descriptor(file);
   if (descriptor < 0) return false;
   if (fault == Fault::kShort) {

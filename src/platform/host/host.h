@@ -39,6 +39,9 @@ void SetOwnPath(std::string_view dos_path);
 // directory does not exist. The drive's current directory becomes its root.
 bool MountDrive(char letter, const std::filesystem::path& root);
 void UnmountDrive(char letter);
+// Makes `letter` a second name of the physical drive of `active`, whose disk is
+// taken to be in it, as MS-DOS names the one floppy drive of a machine A: and B:.
+void ShareDrive(char letter, char active);
 // The canonical host directory a drive is mapped onto.
 std::optional<std::filesystem::path> MountRoot(char letter);
 // The host path a DOS path stands for, or nothing when its drive is not ready

@@ -257,7 +257,7 @@ void WriteSystemVectors(Text name) {
   char path[16];
   CopyToZeroTerminated(name, path, sizeof path);
   if (!FileCreate(path, &log_file)) ExitProgram(2);
-  ExchangeInterruptVectors();
+  RestoreInterruptVectors();
   const uint8_t numbers[] = {0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x3F, 0x75};
   for (uint8_t number : numbers) {
     uint16_t segment, offset;
@@ -270,7 +270,6 @@ void WriteSystemVectors(Text name) {
     ReportNumber("vector", number);
     Report("address", TextOf(value));
   }
-  ExchangeInterruptVectors();
   FileClose(log_file);
   ExitProgram(0);
 }

@@ -1,0 +1,17 @@
+// What the target drive's letter means to MS-DOS before anything touches it:
+// one physical drive can answer to two letters (a single floppy drive is A:
+// and B:), and MS-DOS asks the user to swap disks between them.
+#ifndef TAILPACK_INSTALL_TARGET_DRIVE_H_
+#define TAILPACK_INSTALL_TARGET_DRIVE_H_
+
+// Another letter of the physical drive that the installer runs from: its disk
+// would have to be swapped for the installation disk at every block.
+bool SharesInstallationDrive(char drive_letter);
+
+// MS-DOS would ask the user to put the drive's disk in first.
+bool DriveAsksForDisk(char drive_letter);
+
+// Refuses the installation disk as a target, in the error report's usual way.
+void ReportInstallationDisk();
+
+#endif  // TAILPACK_INSTALL_TARGET_DRIVE_H_
