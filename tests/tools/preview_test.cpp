@@ -11,6 +11,8 @@
 #include "library_io/file_bytes.h"
 #include "library_io/library_writer.h"
 #include "program_run.h"
+#include "tailpack/installer_screens.h"
+#include "tailpack/manifest.h"
 #include "tailpack/screen_render.h"
 #include "support/test_folder.h"
 
@@ -152,6 +154,112 @@ TEST_F(PreviewTest, RefusesWhatIsNoScreen) {
   WriteFileBytes(Path("font.psf"), Bytes{0x36, 0x04, 0x00, 0x08});
   WriteFileBytes(Path("screen.bin"), Bytes(4000, 0x20));
   EXPECT_NE(Tailpack("preview screen.bin --font font.psf -o x.png").output.find("8x16 are needed"), std::string::npos);
+}
+
+// A manifest's screens are the installer's own, drawn over its title screen: a blue title
+// screen of yellow text, a notice, a product with a start command and one with a help
+// program and none.
+class ManifestPreviewTest : public PreviewTest {
+ protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    Write("title.txt", "{yellow,blue}TITLE ROW ONE\n");
+    Write("notice.txt", "{white,red}Read this first.\n");
+    Write("stub", "stub");
+    fs::create_directories(Path("space"));
+    Write("space/SPACE.EXE", "game");
+    fs::create_directories(Path("ledger"));
+    Write("ledger/HELPME.EXE", "help");
+  }
+  void Write(const std::string& name, const std::string& text) const {
+    WriteFileBytes(Path(name), Bytes(text.begin(), text.end()));
+  }
+  Manifest WriteManifest(bool notice) const {
+    Write("game.toml", std::string("output = \"INSTALL\"\ninstaller_stub = \"stub\"\nextractor_stub = \"stub\"\n"
+                                   "title_screen = \"title.txt\"\n") +
+                           (notice ? "notice_screen = \"notice.txt\"\n" : "") +
+                           "[[product]]\nbase = \"SPACE\"\ntitle = \"Space Game\"\ndirectory = 'GAMES\\SPACE'\n"
+                           "run = \"SPACE\"\nrequired_space = \"2000M\"\nfiles = \"space\"\n"
+                           "[[product]]\nbase = \"LEDGER\"\ntitle = \"Ledger\"\nfiles = \"ledger\"\n");
+    return ReadManifest(Path("game.toml"));
+  }
+};
+
+// Row 1 to 25, without the blanks at its end.
+std::string RowText(const ScreenImage& screen, int row) {
+  std::string text;
+  for (int column = 0; column < kScreenColumns; ++column)
+    text += static_cast<char>(screen[2 * std::size_t((row - 1) * kScreenColumns + column)]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::uint8_t AttributeAt(const ScreenImage& screen, int column, int row) {
+  return screen[2 * std::size_t((row - 1) * kScreenColumns + column - 1) + 1];
+}
+
+TEST_F(ManifestPreviewTest, ScreensAreTheInstallersOwnOverTheTitleScreen) {
+  const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(true), 1);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(screens[0].name, "notice");
+  EXPECT_EQ(screens[0].cells, ConvertScreenText("{white,red}Read this first.\n"));
+
+  const ScreenImage& menu = screens[1].cells;
+  EXPECT_EQ(screens[1].name, "menu");
+  EXPECT_EQ(RowText(menu, 1), "TITLE ROW ONE");
+  EXPECT_EQ(RowText(menu, 15), "     ->1.  Space Game");
+  EXPECT_EQ(RowText(menu, 16), "       2.  Ledger");
+  EXPECT_EQ(RowText(menu, 17), "       3.  EXIT");
+  EXPECT_EQ(RowText(menu, 18), "");
+  EXPECT_EQ(RowText(menu, 19), "     Which program do you want to install?");
+  EXPECT_EQ(AttributeAt(menu, 6, 19), 0x0E) << "yellow on black";
+  EXPECT_EQ(AttributeAt(menu, 60, 19), 0x1E) << "the title screen around it";
+
+  const ScreenImage& destination = screens[2].cells;
+  EXPECT_EQ(screens[2].name, "destination");
+  EXPECT_EQ(RowText(destination, 15), "             Drive to install to: C:");
+  EXPECT_EQ(RowText(destination, 17), "         Directory to install to: \\GAMES\\SPACE");
+  EXPECT_EQ(RowText(destination, 23), "       Press ESC to abort installation.");
+  EXPECT_EQ(AttributeAt(destination, 41, 17), 0x1F) << "the field, white on blue";
+
+  const ScreenImage& success = screens[3].cells;
+  EXPECT_EQ(screens[3].name, "success");
+  EXPECT_EQ(RowText(success, 15), " Space Game is now installed.  To run it,  exit to DOS");
+  EXPECT_EQ(RowText(success, 18), " C:");
+  EXPECT_EQ(RowText(success, 19), " CD \\GAMES\\SPACE");
+  EXPECT_EQ(RowText(success, 20), " SPACE");
+  EXPECT_EQ(RowText(success, 22), " Press any key to continue...");
+}
+
+TEST_F(ManifestPreviewTest, ChosenProductWithHelpProgramAndNoNotice) {
+  const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(false), 2);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(screens[0].name, "menu");
+  EXPECT_EQ(RowText(screens[0].cells, 16), "     ->2.  Ledger");
+  EXPECT_EQ(RowText(screens[1].cells, 17), "         Directory to install to: \\LEDGER");
+  const ScreenImage& success = screens[2].cells;
+  EXPECT_EQ(RowText(success, 15), " Ledger is now installed on drive C:, in");
+  EXPECT_EQ(RowText(success, 16), " directory \\LEDGER.");
+  EXPECT_EQ(RowText(success, 18), " Do you want to read the instructions for Ledger?");
+}
+
+TEST_F(ManifestPreviewTest, CommandWritesAPictureForEachScreenOrShowsOne) {
+  WriteManifest(true);
+  const ProgramRun run = Tailpack("preview game.toml -o shot.png");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (const char* name : {"notice", "menu", "destination", "success"}) {
+    const Picture picture = DecodePng(Path(std::string("shot-") + name + ".png"));
+    EXPECT_EQ(picture.width, 640) << name;
+    EXPECT_EQ(picture.height, 400) << name;
+  }
+  EXPECT_EQ(CellColours(DecodePng(Path("shot-menu.png")), 0, 24), (std::vector<Rgb>{kVgaPalette[1]}))
+      << "the title screen's blue";
+
+  const ProgramRun menu = Tailpack("preview game.toml --screen menu --product 2 --terminal");
+  ASSERT_EQ(menu.exit_code, 0) << menu.output;
+  EXPECT_NE(menu.output.find("->2.  Ledger"), std::string::npos) << menu.output;
+  EXPECT_EQ(std::count(menu.output.begin(), menu.output.end(), '\n'), 25) << "one screen";
+  EXPECT_EQ(Tailpack("preview game.toml --product 3 -t").exit_code, 1);
+  EXPECT_EQ(Tailpack("preview game.toml --member INSTALL.MSG -t").exit_code, 2);
 }
 
 }  // namespace
