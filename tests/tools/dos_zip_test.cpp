@@ -177,8 +177,9 @@ TEST(DosZip, EveryRefusedEntryIsNamed) {
   const std::string refusal = Refusal(MakeZip({"GOOD.TXT", "readme.txt", "LONGNAME1.TXT"}));
   EXPECT_EQ(refusal,
             "game.zip: the DOS extractor refuses\n"
-            "  \"readme.txt\": a lower-case letter (DOS names are upper case)\n"
-            "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3)");
+            "  \"readme.txt\": a lower-case letter (DOS names are upper case); a name that fits: \"README.TXT\"\n"
+            "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3); a name "
+            "that fits: \"LONGNAME.TXT\"");
 }
 
 TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {

@@ -108,7 +108,7 @@ TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {
   const std::string message = Refusal(kTop + Product("game") + "titel = \"x\"\nrun = \"FAR TOO LONG.EXE\"\n");
   EXPECT_EQ(message,
             "manifest.toml:6:8: base name \"game\" has lower-case letters; the installer only finds members whose "
-            "names are upper case\n"
+            "names are upper case: write \"GAME\"\n"
             "manifest.toml:9:1: unknown key \"titel\" in product 1; did you mean \"title\"?\n"
             "manifest.toml:10:7: run command \"FAR TOO LONG.EXE\" has 16 characters; the installer keeps 12");
 }
@@ -168,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"no_base", kTop + "[[product]]\ntitle = \"Game\"\nfiles = \"files\"\n",
                     "manifest.toml:5:1: product 1 has no \"base\""},
         MistakeCase{"lower_case_base", kTop + Product("Game"), "manifest.toml:6:8: base name \"Game\" has lower-case"},
-        MistakeCase{"lower_case_base_with_its_upper_case", kTop + Product("Game"), ": write \"GAME\""},
         MistakeCase{"long_base", kTop + Product("STARFALL2"),
                     "manifest.toml:6:8: base name \"STARFALL2\" has 9 characters; at most 8"},
         MistakeCase{"base_with_a_space", kTop + Product("MY GAME"), "base name \"MY GAME\" cannot name members"},

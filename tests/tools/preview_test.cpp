@@ -216,8 +216,8 @@ TEST_F(ManifestPreviewTest, ScreensAreTheInstallersOwnOverTheTitleScreen) {
 
   const ScreenImage& destination = screens[2].cells;
   EXPECT_EQ(screens[2].name, "destination");
-  EXPECT_EQ(RowText(destination, 15), "             Drive to install to: C:");
-  EXPECT_EQ(RowText(destination, 17), "         Directory to install to: \\GAMES\\SPACE");
+  EXPECT_EQ(RowText(destination, 15), "             Drive to install to:      C:");
+  EXPECT_EQ(RowText(destination, 17), "         Directory to install to:      \\GAMES\\SPACE");
   EXPECT_EQ(RowText(destination, 23), "       Press ESC to abort installation.");
   EXPECT_EQ(AttributeAt(destination, 41, 17), 0x1F) << "the field, white on blue";
 
@@ -235,7 +235,7 @@ TEST_F(ManifestPreviewTest, ChosenProductWithHelpProgramAndNoNotice) {
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(screens[0].name, "menu");
   EXPECT_EQ(RowText(screens[0].cells, 16), "     ->2.  Ledger");
-  EXPECT_EQ(RowText(screens[1].cells, 17), "         Directory to install to: \\LEDGER");
+  EXPECT_EQ(RowText(screens[1].cells, 17), "         Directory to install to:      \\LEDGER");
   const ScreenImage& success = screens[2].cells;
   EXPECT_EQ(RowText(success, 15), " Ledger is now installed on drive C:, in");
   EXPECT_EQ(RowText(success, 16), " directory \\LEDGER.");

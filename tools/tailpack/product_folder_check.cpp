@@ -34,7 +34,7 @@ void CheckProductFolder(const fs::path& folder, bool dos) {
     std::string name = item.path().lexically_relative(folder).generic_string();
     const std::string special = SpecialFileKind(item.path());
     if (!special.empty()) {
-      refusals.emplace_back(name, special + ": only folders and regular files are packed");
+      refusals.emplace_back(name, special + ": only directories and regular files can be packed");
       continue;
     }
     if (item.is_directory()) name += '/';
@@ -43,7 +43,7 @@ void CheckProductFolder(const fs::path& folder, bool dos) {
   }
   if (refusals.empty()) return;
   std::sort(refusals.begin(), refusals.end());
-  std::string message = folder.string() + ": cannot be packed" + (dos ? " for the DOS extractor" : "");
+  std::string message = folder.string() + (dos ? ": the DOS extractor refuses" : ": the extractor refuses");
   for (const auto& [name, reason] : refusals) message += "\n  \"" + PrintableName(name) + "\": " + reason;
   throw std::runtime_error(message);
 }
