@@ -165,7 +165,6 @@ class ManifestPreviewTest : public PreviewTest {
     PreviewTest::SetUp();
     Write("title.txt", "{yellow,blue}TITLE ROW ONE\n");
     Write("notice.txt", "{white,red}Read this first.\n");
-    Write("stub", "stub");
     fs::create_directories(Path("space"));
     Write("space/SPACE.EXE", "game");
     fs::create_directories(Path("ledger"));
@@ -175,13 +174,15 @@ class ManifestPreviewTest : public PreviewTest {
     WriteFileBytes(Path(name), Bytes(text.begin(), text.end()));
   }
   Manifest WriteManifest(bool notice) const {
-    Write("game.toml", std::string("output = \"INSTALL\"\ninstaller_stub = \"stub\"\nextractor_stub = \"stub\"\n"
-                                   "title_screen = \"title.txt\"\n") +
+    // No output and no stubs: the screens need neither.
+    Write("game.toml", std::string("target = \"dos\"\ntitle_screen = \"title.txt\"\n") +
                            (notice ? "notice_screen = \"notice.txt\"\n" : "") +
                            "[[product]]\nbase = \"SPACE\"\ntitle = \"Space Game\"\ndirectory = 'GAMES\\SPACE'\n"
                            "run = \"SPACE\"\nrequired_space = \"2000M\"\nfiles = \"space\"\n"
                            "[[product]]\nbase = \"LEDGER\"\ntitle = \"Ledger\"\nfiles = \"ledger\"\n");
-    return ReadManifest(Path("game.toml"));
+    ManifestOverrides overrides;
+    overrides.screens_only = true;
+    return ReadManifest(Path("game.toml"), overrides);
   }
 };
 

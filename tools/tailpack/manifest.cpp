@@ -120,7 +120,7 @@ class ManifestReader {
       throw ManifestError({Located(manifest_, at, message)});
     }
     ReadTop(table);
-    CheckOutput(table);
+    if (!overrides_.screens_only) CheckOutput(table);
     if (errors_.empty()) return;
     // In the order of the manifest's lines; mistakes without a place first.
     std::stable_sort(errors_.begin(), errors_.end(),
@@ -343,12 +343,12 @@ class ManifestReader {
       manifest_.output = *overrides_.output;
     else if (const std::optional<std::string> output = String(table, "output"))
       manifest_.output = Resolve(*output);
-    else if (!table.contains("output"))
+    else if (!table.contains("output") && !overrides_.screens_only)
       Error({}, "no \"output\": name the installer file to write");
     if (!manifest_.output.empty() && fs::is_directory(manifest_.output))
       Error(At(table, "output"), "output \"" + manifest_.output.string() + "\" is a folder");
 
-    ReadStubs(table);
+    if (!overrides_.screens_only) ReadStubs(table);
 
     if (!table.contains("title_screen"))
       Error({}, "no \"title_screen\": the installer needs its title screen (INSTALL.BIN)");

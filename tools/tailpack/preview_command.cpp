@@ -79,7 +79,9 @@ ScreenImage LoadScreen(const PreviewOptions& options) {
 // The screens of a manifest's installer, as the installer draws them; only the one named
 // by --screen when it is given.
 std::vector<CapturedScreen> ManifestScreens(const PreviewOptions& options) {
-  const Manifest manifest = ReadManifest(options.input);
+  ManifestOverrides overrides;
+  overrides.screens_only = true;
+  const Manifest manifest = ReadManifest(options.input, overrides);
   if (options.screen == "notice" && !manifest.notice_screen)
     throw std::runtime_error(options.input.string() + " has no notice_screen to show");
   std::vector<CapturedScreen> screens = InstallerScreens(manifest, options.product);
