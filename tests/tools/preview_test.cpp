@@ -198,43 +198,45 @@ std::uint8_t AttributeAt(const ScreenImage& screen, int column, int row) {
   return screen[2 * std::size_t((row - 1) * kScreenColumns + column - 1) + 1];
 }
 
+std::vector<std::string> Names(const std::vector<CapturedScreen>& screens) {
+  std::vector<std::string> names;
+  for (const CapturedScreen& screen : screens) names.push_back(screen.name);
+  return names;
+}
+
 TEST_F(ManifestPreviewTest, ScreensAreTheInstallersOwnOverTheTitleScreen) {
   const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(true), 1);
-  ASSERT_EQ(screens.size(), 4u);
-  EXPECT_EQ(screens[0].name, "notice");
+  ASSERT_EQ(Names(screens), (std::vector<std::string>{"notice", "menu", "destination", "success"}));
   EXPECT_EQ(screens[0].cells, ConvertScreenText("{white,red}Read this first.\n"));
 
-  const ScreenImage& menu = screens[1].cells;
-  EXPECT_EQ(screens[1].name, "menu");
-  EXPECT_EQ(RowText(menu, 1), "TITLE ROW ONE");
-  EXPECT_EQ(RowText(menu, 15), "     ->1.  Space Game");
-  EXPECT_EQ(RowText(menu, 16), "       2.  Ledger");
-  EXPECT_EQ(RowText(menu, 17), "       3.  EXIT");
-  EXPECT_EQ(RowText(menu, 18), "");
-  EXPECT_EQ(RowText(menu, 19), "     Which program do you want to install?");
-  EXPECT_EQ(AttributeAt(menu, 6, 19), 0x0E) << "yellow on black";
-  EXPECT_EQ(AttributeAt(menu, 60, 19), 0x1E) << "the title screen around it";
-
-  const ScreenImage& destination = screens[2].cells;
-  EXPECT_EQ(screens[2].name, "destination");
-  EXPECT_EQ(RowText(destination, 15), "             Drive to install to:      C:");
-  EXPECT_EQ(RowText(destination, 17), "         Directory to install to:      \\GAMES\\SPACE");
-  EXPECT_EQ(RowText(destination, 23), "       Press ESC to abort installation.");
-  EXPECT_EQ(AttributeAt(destination, 41, 17), 0x1F) << "the field, white on blue";
-
-  const ScreenImage& success = screens[3].cells;
-  EXPECT_EQ(screens[3].name, "success");
-  EXPECT_EQ(RowText(success, 15), " Space Game is now installed.  To run it,  exit to DOS");
-  EXPECT_EQ(RowText(success, 18), " C:");
-  EXPECT_EQ(RowText(success, 19), " CD \\GAMES\\SPACE");
-  EXPECT_EQ(RowText(success, 20), " SPACE");
-  EXPECT_EQ(RowText(success, 22), " Press any key to continue...");
+  const struct {
+    std::size_t screen;
+    int row;
+    const char* text;
+  } rows[] = {{1, 1, "TITLE ROW ONE"},
+              {1, 15, "     ->1.  Space Game"},
+              {1, 16, "       2.  Ledger"},
+              {1, 17, "       3.  EXIT"},
+              {1, 18, ""},
+              {1, 19, "     Which program do you want to install?"},
+              {2, 15, "             Drive to install to:      C:"},
+              {2, 17, "         Directory to install to:      \\GAMES\\SPACE"},
+              {2, 23, "       Press ESC to abort installation."},
+              {3, 15, " Space Game is now installed.  To run it,  exit to DOS"},
+              {3, 18, " C:"},
+              {3, 19, " CD \\GAMES\\SPACE"},
+              {3, 20, " SPACE"},
+              {3, 22, " Press any key to continue..."}};
+  for (const auto& row : rows)
+    EXPECT_EQ(RowText(screens[row.screen].cells, row.row), row.text) << screens[row.screen].name << ", row " << row.row;
+  EXPECT_EQ(AttributeAt(screens[1].cells, 6, 19), 0x0E) << "the menu's question, yellow on black";
+  EXPECT_EQ(AttributeAt(screens[1].cells, 60, 19), 0x1E) << "the title screen around it";
+  EXPECT_EQ(AttributeAt(screens[2].cells, 41, 17), 0x1F) << "the directory field, white on blue";
 }
 
 TEST_F(ManifestPreviewTest, ChosenProductWithHelpProgramAndNoNotice) {
   const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(false), 2);
-  ASSERT_EQ(screens.size(), 3u);
-  EXPECT_EQ(screens[0].name, "menu");
+  ASSERT_EQ(Names(screens), (std::vector<std::string>{"menu", "destination", "success"}));
   EXPECT_EQ(RowText(screens[0].cells, 16), "     ->2.  Ledger");
   EXPECT_EQ(RowText(screens[1].cells, 17), "         Directory to install to:      \\LEDGER");
   const ScreenImage& success = screens[2].cells;
