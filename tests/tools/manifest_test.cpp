@@ -327,8 +327,15 @@ TEST_F(ManifestBuild, EveryRefusedFileOfAFolderIsNamedAtOnce) {
                            "\".keep\" starts with a dot"})
     EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
 
-  const std::string host = BuildRefusal(kTop + Product());
-  EXPECT_NE(host.find("\"LINK\": a symbolic link"), std::string::npos) << host;
+  fs::create_directories(directory_ / "more");
+  fs::create_symlink("GAME.EXE", directory_ / "more" / "ALSO");
+  const std::string host =
+      BuildRefusal(kTop + Product() + "[[product]]\nbase = \"MORE\"\ntitle = \"More\"\nfiles = \"more\"\n");
+  EXPECT_NE(host.find("manifest.toml:8:9: files: the extractor refuses\n  \"LINK\": a symbolic link"), std::string::npos)
+      << host;
+  EXPECT_NE(host.find("manifest.toml:12:9: more: the extractor refuses\n  \"ALSO\": a symbolic link"),
+            std::string::npos)
+      << "the next product's too: " << host;
   EXPECT_EQ(host.find("Long Name.doc"), std::string::npos) << "the host extractor writes any name";
 }
 

@@ -93,8 +93,17 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
   if (manifest.notice_screen) members.push_back({"INSTALL.MSG", ScreenBytes(*manifest.notice_screen)});
 
   const Bytes extractor_stub = ReadFileBytes(manifest.extractor_stub);
+  // What the products' files cannot make is gathered over all products, so that one run
+  // names every mistake.
+  std::vector<std::string> refusals;
   for (ProductSpec& product : manifest.products) {
-    const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    Extractor extractor;
+    try {
+      extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    } catch (const ManifestError& error) {
+      refusals.push_back(error.what());
+      continue;
+    }
     if (!extractor.space_warning.empty()) built.warnings.push_back(extractor.space_warning);
     product.info.checksum = Crc32(extractor.bytes);
     const std::string info = EncodeInfoMember(product.info);
@@ -109,6 +118,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
     built.products.push_back(
         {product.info.base, product.info.title, product.info.bytes, bytes.size(), extractor.pieces});
   }
+  if (!refusals.empty()) throw ManifestError(refusals);
   if (members.size() > std::size_t(kMaxEntries)) {
     throw ManifestError({Located(manifest, {},
                                  "the installer would hold " + std::to_string(members.size()) +
