@@ -245,6 +245,21 @@ TEST_F(ManifestPreviewTest, ChosenProductWithHelpProgramAndNoNotice) {
   EXPECT_EQ(RowText(success, 18), " Do you want to read the instructions for Ledger?");
 }
 
+// "$" offers no directory, which the installer refuses on a hard disk: the preview names
+// the screen where the run turned off.
+TEST_F(ManifestPreviewTest, RunThatTurnsOffIsReportedWithItsScreen) {
+  Write("dollar.toml", "title_screen = \"title.txt\"\n[[product]]\nbase = \"SPACE\"\ntitle = \"Space Game\"\n"
+                       "directory = \"$\"\nfiles = \"space\"\n");
+  const ProgramRun run = Tailpack("preview dollar.toml -t");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("dollar.toml: the installer took another way than to install product 1 (SPACE) with "
+                            "every offer taken; it stopped at this screen:"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("To install this onto your hard disk, you need to specify a"), std::string::npos)
+      << run.output;
+}
+
 TEST_F(ManifestPreviewTest, CommandWritesAPictureForEachScreenOrShowsOne) {
   WriteManifest(true);
   const ProgramRun run = Tailpack("preview game.toml -o shot.png");

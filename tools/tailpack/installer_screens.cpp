@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,6 @@
 #include "library_io/library_writer.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
-#include "tailpack/cp437.h"
 #include "tailpack/product_info.h"
 
 namespace tailpack {
@@ -102,29 +102,28 @@ Bytes StandInInstaller(const Manifest& manifest) {
   return BuildInstaller(Bytes(stub.begin(), stub.end()), members);
 }
 
+// The keys of a user who installs the product and takes every offer, each with a text of
+// the screen it answers, so that a run that goes another way stops where it turned off.
 std::vector<ScriptedKey> KeysToInstall(const Manifest& manifest, std::size_t product) {
+  const std::string menu = "Which program do you want to install?";
   std::vector<ScriptedKey> keys;
-  if (manifest.notice_screen) keys.push_back({' ', "notice"});
-  if (product != 1) keys.push_back({static_cast<std::uint8_t>('0' + product), ""});
-  keys.push_back({kEnter, "menu"});
-  keys.push_back({kEnter, ""});             // the drive offered
-  keys.push_back({kEnter, "destination"});  // the directory offered
-  keys.push_back({'Y', ""});                // create it
-  keys.push_back({'N', "success"});         // any key, or no instructions
-  keys.push_back({kEscape, ""});            // the menu's exit entry, then leave
-  keys.push_back({kEscape, ""});
+  if (manifest.notice_screen) keys.push_back({' ', "notice", ""});
+  if (product != 1) keys.push_back({static_cast<std::uint8_t>('0' + product), "", menu});
+  keys.push_back({kEnter, "menu", menu});
+  keys.push_back({kEnter, "", "Drive to install to:"});
+  keys.push_back({kEnter, "destination", "Directory to install to:"});
+  keys.push_back({'Y', "", "Create it?"});
+  keys.push_back({'N', "success", " is now installed"});  // any key, or no instructions
+  keys.push_back({kEscape, "", menu});                     // the menu's exit entry, then leave
+  keys.push_back({kEscape, "", menu});
   return keys;
 }
 
-std::string ScreenLines(const ScreenImage& screen) {
+// The screen the run ended on, for a message: its lines indented, without trailing blanks.
+std::string LastScreen() {
   std::string text;
-  for (int row = 0; row < kScreenRows; ++row) {
-    std::string line;
-    for (int column = 0; column < kScreenColumns; ++column)
-      line += static_cast<char>(screen[2 * std::size_t(row * kScreenColumns + column)]);
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += "\n  " + Utf8FromCp437(line);
-  }
+  std::istringstream lines(host::ScreenText());
+  for (std::string line; std::getline(lines, line);) text += "\n  " + line.erase(line.find_last_not_of(' ') + 1);
   return text;
 }
 
@@ -148,8 +147,9 @@ std::vector<CapturedScreen> InstallerScreens(const Manifest& manifest, std::size
   CaptureRun run = RunInstallerCapturing(keys);
   const auto wanted = std::count_if(keys.begin(), keys.end(), [](const ScriptedKey& key) { return !key.screen.empty(); });
   if (run.exit_code != 0 || run.keys_left != 0 || run.screens.size() != std::size_t(wanted))
-    throw std::runtime_error("the installer did not take the usual way through its screens (exit code " +
-                             std::to_string(run.exit_code) + "); its last screen:" + ScreenLines(run.last_screen));
+    throw std::runtime_error(manifest.file.string() + ": the installer took another way than to install product " +
+                             std::to_string(product) + " (" + manifest.products[product - 1].info.base +
+                             ") with every offer taken; it stopped at this screen:" + LastScreen());
   return run.screens;
 }
 

@@ -27,6 +27,12 @@ ScreenImage CurrentScreen() {
   return image;
 }
 
+bool Shows(const ScreenImage& screen, const std::string& text) {
+  std::string characters;
+  for (std::size_t cell = 0; cell < screen.size(); cell += 2) characters += static_cast<char>(screen[cell]);
+  return characters.find(text) != std::string::npos;
+}
+
 }  // namespace
 
 CaptureRun RunInstallerCapturing(const std::vector<ScriptedKey>& keys) {
@@ -40,7 +46,6 @@ CaptureRun RunInstallerCapturing(const std::vector<ScriptedKey>& keys) {
   }
   run.screens = std::move(captured);
   run.keys_left = key_script.size();
-  run.last_screen = CurrentScreen();
   key_script.clear();
   return run;
 }
@@ -50,8 +55,10 @@ CaptureRun RunInstallerCapturing(const std::vector<ScriptedKey>& keys) {
 bool ReadKeyByte(uint8_t* key) {
   if (tailpack::key_script.empty()) return false;
   const tailpack::ScriptedKey next = tailpack::key_script.front();
+  const tailpack::ScreenImage screen = tailpack::CurrentScreen();
+  if (!next.expected.empty() && !tailpack::Shows(screen, next.expected)) return false;
   tailpack::key_script.pop_front();
-  if (!next.screen.empty()) tailpack::captured.push_back({next.screen, tailpack::CurrentScreen()});
+  if (!next.screen.empty()) tailpack::captured.push_back({next.screen, screen});
   *key = next.key;
   return true;
 }

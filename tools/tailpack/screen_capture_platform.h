@@ -14,7 +14,8 @@ namespace tailpack {
 
 struct ScriptedKey {
   std::uint8_t key;
-  std::string screen;  // the name to keep the screen under when this key is read, or ""
+  std::string screen;    // the name to keep the screen under when this key is read, or ""
+  std::string expected;  // text the screen must show when this key is read, or ""
 };
 
 struct CapturedScreen {
@@ -26,11 +27,12 @@ struct CaptureRun {
   int exit_code = 0;
   std::vector<CapturedScreen> screens;
   std::size_t keys_left = 0;
-  ScreenImage last_screen{};  // as the run left it
 };
 
 // Runs the installer's entry point on the drives and own path that the host platform has
-// been given. Once the script is used up, a key read is a Ctrl-Break (exit code 255).
+// been given. Once the script is used up, or when a screen does not show what its key
+// expects, a key read is a Ctrl-Break (exit code 255). The host platform's screen keeps
+// what the run left on it.
 CaptureRun RunInstallerCapturing(const std::vector<ScriptedKey>& keys);
 
 }  // namespace tailpack
