@@ -15,6 +15,7 @@
 
 #include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
+#include "tailpack/dos_name_suggestion.h"
 #include "program_run.h"
 #include "support/test_folder.h"
 
@@ -64,6 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
                              nullptr},
                     NameCase{"AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH/IIIIIII/",
                              "longer than 79"}));
+
+// A refused name says what a fitting one would be: the refusal gives the distributor the
+// name to rename the file to.
+struct FittingCase {
+  const char* name;
+  std::optional<std::string> fitting;
+};
+
+void PrintTo(const FittingCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class FittingNames : public testing::TestWithParam<FittingCase> {};
+
+TEST_P(FittingNames, AreUpperCaseEightThreeNamesOrNothing) {
+  EXPECT_EQ(FittingDosName(GetParam().name), GetParam().fitting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FittingNames,
+    testing::Values(FittingCase{"Long Name.doc", "LONGNAME.DOC"}, FittingCase{"readme.txt", "README.TXT"},
+                    FittingCase{"LONGNAME1.TEXT", "LONGNAME.TEX"}, FittingCase{"A.B.C", "AB.C"},
+                    FittingCase{".keep", "KEEP"}, FittingCase{"docs/.gitignore", "DOCS/GITIGNOR"},
+                    FittingCase{"My Docs/Read Me.txt", "MYDOCS/README.TXT"}, FittingCase{"sub dir/", "SUBDIR/"},
+                    FittingCase{"GAMES\\VERYLONGNAME", "GAMES\\VERYLONG"}, FittingCase{"A+B=C.TXT", "ABC.TXT"},
+                    FittingCase{"NAME.", "NAME"}, FittingCase{"DIR//FILE", "DIR/FILE"},
+                    // Nothing when no fitting name is left, or it would name a device.
+                    FittingCase{"+++", std::nullopt}, FittingCase{"con.txt", std::nullopt},
+                    FittingCase{"README.TXT", std::nullopt}));
+
+TEST(DosNames, RefusalsNameAFittingNameAndExplainDotFiles) {
+  EXPECT_NE(DosNameRefusal("Long Name.doc")->find("; a name that fits: \"LONGNAME.DOC\""), std::string::npos);
+  const std::string dot_file = *DosNameRefusal("DATA/.keep");
+  EXPECT_NE(dot_file.find("\".keep\" starts with a dot, as the names of hidden files on Unix do"), std::string::npos)
+      << dot_file;
+  EXPECT_NE(dot_file.find("a name that fits: \"DATA/KEEP\""), std::string::npos) << dot_file;
+  EXPECT_EQ(DosNameRefusal("CON.TXT")->find("fits"), std::string::npos) << "no name is offered for a device";
+}
 
 la_ssize_t AppendToBytes(archive*, void* bytes, const void* block, std::size_t size) {
   const auto* first = static_cast<const std::uint8_t*>(block);
@@ -140,8 +177,9 @@ TEST(DosZip, EveryRefusedEntryIsNamed) {
   const std::string refusal = Refusal(MakeZip({"GOOD.TXT", "readme.txt", "LONGNAME1.TXT"}));
   EXPECT_EQ(refusal,
             "game.zip: the DOS extractor refuses\n"
-            "  \"readme.txt\": a lower-case letter (DOS names are upper case)\n"
-            "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3)");
+            "  \"readme.txt\": a lower-case letter (DOS names are upper case); a name that fits: \"README.TXT\"\n"
+            "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3); a name "
+            "that fits: \"LONGNAME.TXT\"");
 }
 
 TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {

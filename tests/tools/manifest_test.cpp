@@ -108,7 +108,7 @@ TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {
   const std::string message = Refusal(kTop + Product("game") + "titel = \"x\"\nrun = \"FAR TOO LONG.EXE\"\n");
   EXPECT_EQ(message,
             "manifest.toml:6:8: base name \"game\" has lower-case letters; the installer only finds members whose "
-            "names are upper case\n"
+            "names are upper case: write \"GAME\"\n"
             "manifest.toml:9:1: unknown key \"titel\" in product 1; did you mean \"title\"?\n"
             "manifest.toml:10:7: run command \"FAR TOO LONG.EXE\" has 16 characters; the installer keeps 12");
 }
@@ -183,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "manifest.toml:9:13: directory \"" + std::string(21, 'D') + "\" has 21 characters"},
         MistakeCase{"directory_name_of_9", kTop + Product() + "directory = 'GAMES\\STARFALL2'\n",
                     "manifest.toml:9:13: directory \"GAMES\\STARFALL2\" names \"STARFALL2\", which is no DOS name"},
+        MistakeCase{"directory_name_of_9_with_one_that_fits", kTop + Product() + "directory = 'GAMES\\STARFALL2'\n",
+                    "; one that fits: \"GAMES\\STARFALL\""},
+        MistakeCase{"backslash_in_double_quotes", kTop + Product() + "directory = \"GAMES\\GALAXY\"\n",
+                    "unknown escape sequence '\\G'; in \"...\" a backslash starts an escape: write 'GAMES\\GALAXY' "
+                    "(single quotes keep backslashes) or \"GAMES\\\\GALAXY\""},
+        MistakeCase{"backslash_in_double_quotes_after_a_doubled_one",
+                    kTop + Product() + "directory = \"GAMES\\\\A\\GALAXY\"\n",
+                    "write a DOS path in single quotes, 'GAMES\\GALAXY', or double each backslash"},
         MistakeCase{"directory_in_lower_case", kTop + Product() + "directory = \"games\"\n",
                     "directory \"games\" holds \"g\"; a DOS name has upper-case letters"},
         MistakeCase{"directory_with_leading_backslash", kTop + Product() + "directory = '\\GAMES'\n",
@@ -289,6 +297,67 @@ TEST_F(ManifestBuild, TenPiecesPointAtThePieceSize) {
   EXPECT_NE(
       BuildRefusal(kTop + Product() + "piece_size = 20\n").find("manifest.toml:9:14: product GAME: the extractor of "),
       std::string::npos);
+}
+
+TEST_F(ManifestBuild, TooManyPiecesNameTheSmallestPieceSizeThatFits) {
+  const std::string message = BuildRefusal(kTop + Product() + "piece_size = 20\n");
+  const std::string named = "give a piece size of at least ";
+  const std::size_t at = message.find(named);
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::uint64_t smallest = std::stoull(message.substr(at + named.size()));
+  Write("manifest.toml", kTop + Product() + "piece_size = " + std::to_string(smallest) + "\n");
+  Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+  Progress quiet(false);
+  EXPECT_EQ(BuildFromManifest(manifest, quiet).products.at(0).pieces, kMaxPieces);
+  EXPECT_NE(BuildRefusal(kTop + Product() + "piece_size = " + std::to_string(smallest - 1) + "\n").find(named),
+            std::string::npos)
+      << "one byte less makes ten pieces";
+}
+
+// Every file of a folder that cannot go into the archive is named in one run, the
+// symbolic link among the names DOS cannot hold.
+TEST_F(ManifestBuild, EveryRefusedFileOfAFolderIsNamedAtOnce) {
+  Write("files/Long Name.doc", "doc");
+  Write("files/.keep", "");
+  fs::create_symlink("GAME.EXE", directory_ / "files" / "LINK");
+  std::string dos = "target = \"dos\"\n" + kTop + Product();
+  dos.replace(dos.find("\"OUT\""), 5, "\"OUT.EXE\"");
+  const std::string message = BuildRefusal(dos);
+  for (const char* part : {"\"LINK\": a symbolic link", "\"Long Name.doc\": ", "a name that fits: \"LONGNAME.DOC\"",
+                           "\".keep\" starts with a dot"})
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+
+  fs::create_directories(directory_ / "more");
+  fs::create_symlink("GAME.EXE", directory_ / "more" / "ALSO");
+  const std::string host =
+      BuildRefusal(kTop + Product() + "[[product]]\nbase = \"MORE\"\ntitle = \"More\"\nfiles = \"more\"\n");
+  EXPECT_NE(host.find("manifest.toml:8:9: files: the extractor refuses\n  \"LINK\": a symbolic link"), std::string::npos)
+      << host;
+  EXPECT_NE(host.find("manifest.toml:12:9: more: the extractor refuses\n  \"ALSO\": a symbolic link"),
+            std::string::npos)
+      << "the next product's too: " << host;
+  EXPECT_EQ(host.find("Long Name.doc"), std::string::npos) << "the host extractor writes any name";
+}
+
+TEST_F(ManifestBuild, RequiredSpaceBelowTheUnpackedFilesIsAWarning) {
+  Write("files/BIG.DAT", std::string(5000, 'b'));  // and GAME.EXE's 4 bytes
+  const auto warnings = [&](const std::string& required_space) {
+    Write("manifest.toml", kTop + Product() + required_space);
+    Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+    Progress quiet(false);
+    std::vector<std::string> found = BuildFromManifest(manifest, quiet).warnings;
+    for (std::string& warning : found) warning = Relative(warning);
+    return found;
+  };
+  const std::vector<std::string> low = warnings("required_space = \"1K\"\n");
+  ASSERT_EQ(low.size(), 1u);
+  EXPECT_NE(low[0].find("manifest.toml:9:18: required_space 1024 bytes is less than product GAME's files unpack "
+                        "to, 5004 bytes; \"auto\" asks "),
+            std::string::npos)
+      << low[0];
+  EXPECT_TRUE(warnings("required_space = 5004\n").empty());
+  EXPECT_TRUE(warnings("required_space = 0\n").empty()) << "0 asks for no check";
+  EXPECT_TRUE(warnings("").empty()) << "auto";
 }
 
 TEST_F(ManifestBuild, AFileThatIsNoZipArchivePointsAtFiles) {

@@ -11,6 +11,8 @@
 #include "library_io/file_bytes.h"
 #include "library_io/library_writer.h"
 #include "program_run.h"
+#include "tailpack/installer_screens.h"
+#include "tailpack/manifest.h"
 #include "tailpack/screen_render.h"
 #include "support/test_folder.h"
 
@@ -152,6 +154,130 @@ TEST_F(PreviewTest, RefusesWhatIsNoScreen) {
   WriteFileBytes(Path("font.psf"), Bytes{0x36, 0x04, 0x00, 0x08});
   WriteFileBytes(Path("screen.bin"), Bytes(4000, 0x20));
   EXPECT_NE(Tailpack("preview screen.bin --font font.psf -o x.png").output.find("8x16 are needed"), std::string::npos);
+}
+
+// A manifest's screens are the installer's own, drawn over its title screen: a blue title
+// screen of yellow text, a notice, a product with a start command and one with a help
+// program and none.
+class ManifestPreviewTest : public PreviewTest {
+ protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    Write("title.txt", "{yellow,blue}TITLE ROW ONE\n");
+    Write("notice.txt", "{white,red}Read this first.\n");
+    fs::create_directories(Path("space"));
+    Write("space/SPACE.EXE", "game");
+    fs::create_directories(Path("ledger"));
+    Write("ledger/HELPME.EXE", "help");
+  }
+  void Write(const std::string& name, const std::string& text) const {
+    WriteFileBytes(Path(name), Bytes(text.begin(), text.end()));
+  }
+  Manifest WriteManifest(bool notice) const {
+    // No output and no stubs: the screens need neither.
+    Write("game.toml", std::string("target = \"dos\"\ntitle_screen = \"title.txt\"\n") +
+                           (notice ? "notice_screen = \"notice.txt\"\n" : "") +
+                           "[[product]]\nbase = \"SPACE\"\ntitle = \"Space Game\"\ndirectory = 'GAMES\\SPACE'\n"
+                           "run = \"SPACE\"\nrequired_space = \"2000M\"\nfiles = \"space\"\n"
+                           "[[product]]\nbase = \"LEDGER\"\ntitle = \"Ledger\"\nfiles = \"ledger\"\n");
+    ManifestOverrides overrides;
+    overrides.screens_only = true;
+    return ReadManifest(Path("game.toml"), overrides);
+  }
+};
+
+// Row 1 to 25, without the blanks at its end.
+std::string RowText(const ScreenImage& screen, int row) {
+  std::string text;
+  for (int column = 0; column < kScreenColumns; ++column)
+    text += static_cast<char>(screen[2 * std::size_t((row - 1) * kScreenColumns + column)]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::uint8_t AttributeAt(const ScreenImage& screen, int column, int row) {
+  return screen[2 * std::size_t((row - 1) * kScreenColumns + column - 1) + 1];
+}
+
+std::vector<std::string> Names(const std::vector<CapturedScreen>& screens) {
+  std::vector<std::string> names;
+  for (const CapturedScreen& screen : screens) names.push_back(screen.name);
+  return names;
+}
+
+TEST_F(ManifestPreviewTest, ScreensAreTheInstallersOwnOverTheTitleScreen) {
+  const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(true), 1);
+  ASSERT_EQ(Names(screens), (std::vector<std::string>{"notice", "menu", "destination", "success"}));
+  EXPECT_EQ(screens[0].cells, ConvertScreenText("{white,red}Read this first.\n"));
+
+  const struct {
+    std::size_t screen;
+    int row;
+    const char* text;
+  } rows[] = {{1, 1, "TITLE ROW ONE"},
+              {1, 15, "     ->1.  Space Game"},
+              {1, 16, "       2.  Ledger"},
+              {1, 17, "       3.  EXIT"},
+              {1, 18, ""},
+              {1, 19, "     Which program do you want to install?"},
+              {2, 15, "             Drive to install to:      C:"},
+              {2, 17, "         Directory to install to:      \\GAMES\\SPACE"},
+              {2, 23, "       Press ESC to abort installation."},
+              {3, 15, " Space Game is now installed.  To run it,  exit to DOS"},
+              {3, 18, " C:"},
+              {3, 19, " CD \\GAMES\\SPACE"},
+              {3, 20, " SPACE"},
+              {3, 22, " Press any key to continue..."}};
+  for (const auto& row : rows)
+    EXPECT_EQ(RowText(screens[row.screen].cells, row.row), row.text) << screens[row.screen].name << ", row " << row.row;
+  EXPECT_EQ(AttributeAt(screens[1].cells, 6, 19), 0x0E) << "the menu's question, yellow on black";
+  EXPECT_EQ(AttributeAt(screens[1].cells, 60, 19), 0x1E) << "the title screen around it";
+  EXPECT_EQ(AttributeAt(screens[2].cells, 41, 17), 0x1F) << "the directory field, white on blue";
+}
+
+TEST_F(ManifestPreviewTest, ChosenProductWithHelpProgramAndNoNotice) {
+  const std::vector<CapturedScreen> screens = InstallerScreens(WriteManifest(false), 2);
+  ASSERT_EQ(Names(screens), (std::vector<std::string>{"menu", "destination", "success"}));
+  EXPECT_EQ(RowText(screens[0].cells, 16), "     ->2.  Ledger");
+  EXPECT_EQ(RowText(screens[1].cells, 17), "         Directory to install to:      \\LEDGER");
+  const ScreenImage& success = screens[2].cells;
+  EXPECT_EQ(RowText(success, 15), " Ledger is now installed on drive C:, in");
+  EXPECT_EQ(RowText(success, 16), " directory \\LEDGER.");
+  EXPECT_EQ(RowText(success, 18), " Do you want to read the instructions for Ledger?");
+}
+
+// "$" offers no directory, which the installer refuses on a hard disk: the preview names
+// the screen where the run turned off.
+TEST_F(ManifestPreviewTest, RunThatTurnsOffIsReportedWithItsScreen) {
+  Write("dollar.toml", "title_screen = \"title.txt\"\n[[product]]\nbase = \"SPACE\"\ntitle = \"Space Game\"\n"
+                       "directory = \"$\"\nfiles = \"space\"\n");
+  const ProgramRun run = Tailpack("preview dollar.toml -t");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("dollar.toml: the installer took another way than to install product 1 (SPACE) with "
+                            "every offer taken; it stopped at this screen:"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("To install this onto your hard disk, you need to specify a"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(ManifestPreviewTest, CommandWritesAPictureForEachScreenOrShowsOne) {
+  WriteManifest(true);
+  const ProgramRun run = Tailpack("preview game.toml -o shot.png");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (const char* name : {"notice", "menu", "destination", "success"}) {
+    const Picture picture = DecodePng(Path(std::string("shot-") + name + ".png"));
+    EXPECT_EQ(picture.width, 640) << name;
+    EXPECT_EQ(picture.height, 400) << name;
+  }
+  EXPECT_EQ(CellColours(DecodePng(Path("shot-menu.png")), 0, 24), (std::vector<Rgb>{kVgaPalette[1]}))
+      << "the title screen's blue";
+
+  const ProgramRun menu = Tailpack("preview game.toml --screen menu --product 2 --terminal");
+  ASSERT_EQ(menu.exit_code, 0) << menu.output;
+  EXPECT_NE(menu.output.find("->2.  Ledger"), std::string::npos) << menu.output;
+  EXPECT_EQ(std::count(menu.output.begin(), menu.output.end(), '\n'), 25) << "one screen";
+  EXPECT_EQ(Tailpack("preview game.toml --product 3 -t").exit_code, 1);
+  EXPECT_EQ(Tailpack("preview game.toml --member INSTALL.MSG -t").exit_code, 2);
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProductRefusal{"base_naming_a_device", "--extractor sfx.exe --base PRN", 1, "is the DOS device PRN"},
         ProductRefusal{"ten_pieces", "--extractor sfx.exe --base GAME --piece-size 1", 1,
                        "makes 10 pieces of 1 bytes; a product has at most 9"},
+        ProductRefusal{"ten_pieces_name_the_size_that_fits", "--extractor sfx.exe --base GAME --piece-size 1", 1,
+                       "at most 9 pieces: give a piece size of at least 2 bytes (\"1K\")"},
         ProductRefusal{"empty_extractor", "--base GAME --extractor empty.exe", 1, "empty.exe is empty"},
         ProductRefusal{"missing_extractor", "--base GAME --extractor none.exe", 1, "extractor none.exe does not exist"},
         ProductRefusal{"negative_bytes", "--extractor sfx.exe --base GAME --bytes -1", 2, "--bytes"},

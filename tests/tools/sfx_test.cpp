@@ -257,7 +257,7 @@ TEST_F(SfxTest, PackerRefusesWhatItCannotPack) {
   const struct {
     const char* source;
     const char* message;
-  } cases[] = {{"linked", "LINK.TXT: only directories and regular files can be packed"},
+  } cases[] = {{"linked", "\"LINK.TXT\": a symbolic link: only directories and regular files can be packed"},
                {"empty", "empty: empty directory, nothing to pack"},
                {"plain.txt", "plain.txt: not a ZIP archive"},
                {"missing", "missing"}};

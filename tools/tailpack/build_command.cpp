@@ -32,6 +32,7 @@ void Build(const BuildOptions& options) {
   if (manifest.output.has_parent_path()) fs::create_directories(manifest.output.parent_path());
   WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
   if (options.quiet) return;
+  for (const std::string& warning : built.warnings) std::cerr << "tailpack: warning: " << warning << "\n";
   std::cout << manifest.output.string() << ": " << built.products.size()
             << (built.products.size() == 1 ? " product, " : " products, ") << built.members << " members, "
             << built.file.size() << " bytes, verified\n";

@@ -9,6 +9,7 @@
 #include "dos_extractor/dos_name_rule.h"
 #include "extractor/archive_source.h"
 #include "extractor/sfx_trailer.h"
+#include "tailpack/dos_name_suggestion.h"
 
 namespace tailpack {
 namespace {
@@ -36,13 +37,17 @@ std::optional<std::string> DosEntryRefusal(const ZipRecord& entry) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> DosNameRefusal(const std::string& name) {
+// Why the name is refused, without a fitting name.
+std::optional<std::string> DosNameFaultReason(const std::string& name) {
   const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF));
   const DosNameCheck check = CheckDosName(name.data(), length);
   const std::string component = name.substr(check.component_start, check.component_end - check.component_start);
   const char at = check.at < name.size() ? name[check.at] : '\0';
+  if (check.fault != DosNameFault::kNone && component.starts_with('.') &&
+      component.find_first_not_of('.') != std::string::npos)
+    return Quoted(component) +
+           " starts with a dot, as the names of hidden files on Unix do: it is no 8.3 name, which has 1 to 8 "
+           "characters before its dot; leave the file out of the product or rename it";
   switch (check.fault) {
     case DosNameFault::kNone:
       return std::nullopt;
@@ -69,6 +74,15 @@ std::optional<std::string> DosNameRefusal(const std::string& name) {
       return Quoted(component) + " would name the DOS device " + component.substr(0, component.find('.'));
   }
   return DosNameFaultText(check.fault);
+}
+
+}  // namespace
+
+std::optional<std::string> DosNameRefusal(const std::string& name) {
+  std::optional<std::string> reason = DosNameFaultReason(name);
+  if (!reason) return std::nullopt;
+  if (const auto fitting = FittingDosName(name)) *reason += "; a name that fits: " + Quoted(*fitting);
+  return reason;
 }
 
 void CheckDosZip(std::span<const std::uint8_t> bytes, const std::filesystem::path& source, std::size_t trailer_size) {

@@ -9,6 +9,7 @@
 #include "library_io/library_writer.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/verify.h"
+#include "tailpack/product_folder_check.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
 
@@ -26,6 +27,7 @@ Bytes ScreenBytes(const ScreenImage& image) { return Bytes(image.begin(), image.
 struct Extractor {
   Bytes bytes;
   std::uint64_t pieces = 0;
+  std::string space_warning;  // "" when the required space is sound
 };
 
 // The product's extractor: the extractor stub with the product's files appended as a ZIP
@@ -38,18 +40,31 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   std::vector<ArchiveEntry> entries;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
-    zip = fs::is_directory(product.files) ? ZipDirectory(product.files, progress.Callback())
-                                          : ReadFileBytes(product.files);
+    const bool folder = fs::is_directory(product.files);
+    if (folder) CheckProductFolder(product.files, manifest.target == Target::kDos);
+    zip = folder ? ZipDirectory(product.files, progress.Callback()) : ReadFileBytes(product.files);
     if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
     entries = CheckZip(zip, product.files);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }
-  Extractor extractor{JoinSfx(stub, zip)};
+  Extractor extractor{JoinSfx(stub, zip), 0, ""};
 
+  std::uint64_t space = extractor.bytes.size();
+  std::uint64_t unpacked = 0;
+  for (const ArchiveEntry& entry : entries) {
+    space += ClusterRounded(entry.size);
+    unpacked += entry.size;
+  }
+  // A required space of 0 asks for no check; one below what the files need lets the
+  // installation start on a drive that cannot hold them.
+  if (!product.auto_space && product.info.bytes > 0 && std::uint64_t(product.info.bytes) < unpacked)
+    extractor.space_warning = Located(
+        manifest, product.required_space_at,
+        "required_space " + std::to_string(product.info.bytes) + " bytes is less than product " +
+            product.info.base + "'s files unpack to, " + std::to_string(unpacked) + " bytes; \"auto\" asks " +
+            std::to_string(space) + " (the files in 16K clusters and the extractor)");
   if (product.auto_space) {
-    std::uint64_t space = extractor.bytes.size();
-    for (const ArchiveEntry& entry : entries) space += ClusterRounded(entry.size);
     if (space > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
       fail(product.required_space_at.line ? product.required_space_at : product.at,
            "product " + product.info.base + " needs " + std::to_string(space) +
@@ -78,8 +93,18 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
   if (manifest.notice_screen) members.push_back({"INSTALL.MSG", ScreenBytes(*manifest.notice_screen)});
 
   const Bytes extractor_stub = ReadFileBytes(manifest.extractor_stub);
+  // What the products' files cannot make is gathered over all products, so that one run
+  // names every mistake.
+  std::vector<std::string> refusals;
   for (ProductSpec& product : manifest.products) {
-    const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    Extractor extractor;
+    try {
+      extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    } catch (const ManifestError& error) {
+      refusals.push_back(error.what());
+      continue;
+    }
+    if (!extractor.space_warning.empty()) built.warnings.push_back(extractor.space_warning);
     product.info.checksum = Crc32(extractor.bytes);
     const std::string info = EncodeInfoMember(product.info);
     members.push_back({product.info.base + ".X00", Bytes(info.begin(), info.end())});
@@ -93,6 +118,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
     built.products.push_back(
         {product.info.base, product.info.title, product.info.bytes, bytes.size(), extractor.pieces});
   }
+  if (!refusals.empty()) throw ManifestError(refusals);
   if (members.size() > std::size_t(kMaxEntries)) {
     throw ManifestError({Located(manifest, {},
                                  "the installer would hold " + std::to_string(members.size()) +

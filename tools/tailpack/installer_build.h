@@ -30,6 +30,7 @@ struct BuiltInstaller {
   Bytes file;
   std::vector<BuiltProduct> products;
   std::size_t members = 0;
+  std::vector<std::string> warnings;  // "FILE:LINE:COLUMN: ...": it installs, not as the manifest means
 };
 
 // Throws ManifestError, pointing at the manifest, for what the manifest's products cannot

@@ -13,6 +13,7 @@
 #include "dos_extractor/dos_name_rule.h"
 #include "library_io/file_bytes.h"
 #include "library/format.h"
+#include "tailpack/dos_name_suggestion.h"
 #include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"
 
@@ -48,6 +49,12 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     }
   }
   return row[b.size()];
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
 }
 
 SourcePosition PositionOf(const toml::source_region& region) {
@@ -107,10 +114,13 @@ class ManifestReader {
     try {
       table = toml::parse(text, manifest_.file.string());
     } catch (const toml::parse_error& error) {
-      throw ManifestError({Located(manifest_, PositionOf(error.source()), std::string(error.description()))});
+      const SourcePosition at = PositionOf(error.source());
+      std::string message(error.description());
+      if (message.find("escape sequence") != std::string::npos) message += EscapeHint(at);
+      throw ManifestError({Located(manifest_, at, message)});
     }
     ReadTop(table);
-    CheckOutput(table);
+    if (!overrides_.screens_only) CheckOutput(table);
     if (errors_.empty()) return;
     // In the order of the manifest's lines; mistakes without a place first.
     std::stable_sort(errors_.begin(), errors_.end(),
@@ -122,6 +132,35 @@ class ManifestReader {
 
  private:
   void Error(SourcePosition at, const std::string& message) { errors_.emplace_back(at, message); }
+
+  // In a double-quoted TOML string a backslash starts an escape, so a DOS path written
+  // there fails; the hint shows the two ways to write it, with the text of the string at
+  // fault when it can be told.
+  std::string EscapeHint(SourcePosition at) const {
+    const std::string general =
+        "; in \"...\" a backslash starts an escape: write a DOS path in single quotes, 'GAMES\\GALAXY', "
+        "or double each backslash, \"GAMES\\\\GALAXY\"";
+    std::string_view line = source_;
+    for (int number = 1; number < at.line; ++number) {
+      const std::size_t end = line.find('\n');
+      if (end == std::string_view::npos) return general;
+      line.remove_prefix(end + 1);
+    }
+    line = line.substr(0, line.find('\n'));
+    std::size_t offset = 0;  // the byte where the error's column starts
+    for (int column = 1; column < at.column && offset < line.size(); ++column)
+      do ++offset; while (offset < line.size() && (line[offset] & 0xC0) == 0x80);
+    const std::size_t open = line.rfind('"', offset);
+    const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+    if (close == std::string_view::npos) return general;
+    const std::string_view text = line.substr(open + 1, close - open - 1);
+    // Quotes or escapes already doubled inside would read otherwise in single quotes.
+    if (text.find('\'') != std::string_view::npos || text.find("\\\\") != std::string_view::npos) return general;
+    std::string doubled;
+    for (const char c : text) doubled += c == '\\' ? "\\\\" : std::string(1, c);
+    return "; in \"...\" a backslash starts an escape: write '" + std::string(text) +
+           "' (single quotes keep backslashes) or \"" + doubled + "\"";
+  }
 
   // Reports the keys that are not in allowed, suggesting a near one.
   void CheckKeys(const toml::table& table, std::span<const std::string_view> allowed, const std::string& where) {
@@ -304,12 +343,12 @@ class ManifestReader {
       manifest_.output = *overrides_.output;
     else if (const std::optional<std::string> output = String(table, "output"))
       manifest_.output = Resolve(*output);
-    else if (!table.contains("output"))
+    else if (!table.contains("output") && !overrides_.screens_only)
       Error({}, "no \"output\": name the installer file to write");
     if (!manifest_.output.empty() && fs::is_directory(manifest_.output))
       Error(At(table, "output"), "output \"" + manifest_.output.string() + "\" is a folder");
 
-    ReadStubs(table);
+    if (!overrides_.screens_only) ReadStubs(table);
 
     if (!table.contains("title_screen"))
       Error({}, "no \"title_screen\": the installer needs its title screen (INSTALL.BIN)");
@@ -377,7 +416,7 @@ class ManifestReader {
       if (lower_case)
         Error(At(table, "base"), "base name \"" + *base +
                                      "\" has lower-case letters; the installer only finds "
-                                     "members whose names are upper case");
+                                     "members whose names are upper case: write \"" + UpperCase(*base) + "\"");
       else if (base->size() > kMaxBaseName)
         Error(At(table, "base"), "base name \"" + *base + "\" has " + std::to_string(base->size()) +
                                      " characters; at most 8, so that " + *base + ".X01 fits a member name of 12");
@@ -415,8 +454,11 @@ class ManifestReader {
         Error(error.offset() == std::string::npos ? value_at : PlaceInString(value_at, error.offset()), error.what());
       }
     }
-    if (const auto refusal = DirectoryRefusal(product.info.directory))
-      Error(At(table, "directory"), "directory \"" + product.info.directory + "\" " + *refusal);
+    if (const auto refusal = DirectoryRefusal(product.info.directory)) {
+      const auto fitting = FittingDosName(product.info.directory);
+      Error(At(table, "directory"), "directory \"" + product.info.directory + "\" " + *refusal +
+                                        (fitting ? "; one that fits: \"" + *fitting + "\"" : ""));
+    }
     if (!table.contains("title")) Error(at, "product " + std::to_string(number) + " has no \"title\" for the menu");
 
     product.auto_space = !table.contains("required_space");

@@ -65,6 +65,7 @@ struct Manifest {
 struct ManifestOverrides {
   std::optional<Target> target;
   std::optional<std::filesystem::path> output;
+  bool screens_only = false;  // for a preview: neither the stubs nor the output are needed
 };
 
 // Reads and checks the manifest and the files it names (screens are converted here).

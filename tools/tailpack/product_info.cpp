@@ -105,10 +105,15 @@ std::uint64_t CountPieces(std::uint64_t size, std::uint64_t piece_size) {
     throw std::runtime_error("a piece of " + std::to_string(piece_size) + " bytes does not fit a member of at most " +
                              std::to_string(kMaxMemberSize) + " bytes; give a smaller piece size");
   const std::uint64_t pieces = (size + piece_size - 1) / piece_size;
-  if (pieces > kMaxPieces)
+  if (pieces > kMaxPieces) {
+    // The smallest piece size that makes kMaxPieces pieces, and the same in whole K.
+    const std::uint64_t smallest = (size + kMaxPieces - 1) / kMaxPieces;
     throw std::runtime_error("the extractor of " + std::to_string(size) + " bytes makes " + std::to_string(pieces) +
                              " pieces of " + std::to_string(piece_size) + " bytes; a product has at most " +
-                             std::to_string(kMaxPieces) + " pieces");
+                             std::to_string(kMaxPieces) + " pieces: give a piece size of at least " +
+                             std::to_string(smallest) + " bytes (\"" + std::to_string((smallest + 1023) / 1024) +
+                             "K\")");
+  }
   return pieces;
 }
 

@@ -8,6 +8,7 @@
 #include "tailpack/command.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/output_check.h"
+#include "tailpack/product_folder_check.h"
 #include "tailpack/program_directory.h"
 #include "tailpack/sfx_archive.h"
 
@@ -35,7 +36,9 @@ void MakeSfx(const SfxOptions& options) {
   const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
   CheckOutputIsNoInput(options.output, {{"the stub", stub_path}, {"the source", options.source}});
   const Bytes stub = ReadFileBytes(stub_path);
-  const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
+  const bool folder = fs::is_directory(options.source);
+  if (folder) CheckProductFolder(options.source, options.dos);
+  const Bytes zip = folder ? ZipDirectory(options.source) : ReadFileBytes(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
   // alone, so that both kinds of self-extracting archive can be read the same way. Its own
   // refusals come first, in its words.
