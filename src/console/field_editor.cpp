@@ -1,10 +1,9 @@
 #include "console/field_editor.h"
 
 #include "console/console.h"
+#include "console/key_codes.h"
 
 namespace {
-
-enum : uint8_t { kBackspace = 8, kEnter = 13, kEscape = 27, kLeftArrow = 75 };
 
 void DrawField(uint8_t x, uint8_t y, int16_t capacity, const FieldText& text, Text prefix,
                Text suffix) {
@@ -65,7 +64,7 @@ FieldText EditField(uint8_t x, uint8_t y, int16_t capacity, Text initial, Text p
         finished = true;
         break;
       case 0:
-        if (GetKey() == kLeftArrow && capacity != 1) RemoveLast(text);
+        if (GetKey() == kLeft && capacity != 1) RemoveLast(text);
         break;
     }
   }

@@ -89,10 +89,6 @@ void CursorTo(uint8_t column, uint8_t row) {
   UpdateCursor();
 }
 
-uint8_t CursorColumn() { return static_cast<uint8_t>(console.column + 1); }
-
-uint8_t CursorRow() { return static_cast<uint8_t>(console.row + 1); }
-
 void WriteText(Text text) {
   StopOnBreak();
   for (uint16_t i = 0; i < text.length; ++i) Put(static_cast<uint8_t>(text.chars[i]));
@@ -109,6 +105,13 @@ void WriteNumber(int32_t number) {
   AppendNumber(digits, number);
   WriteText(TextOf(digits));
 }
+
+void WriteLine(Text text) {
+  WriteText(text);
+  WriteLineEnd();
+}
+
+void WriteLine(const char* text) { WriteLine(TextOf(text)); }
 
 void ShowScreenImage(FarBlock image) {
   CopyBlock(ScreenMemory(), image, kScreenColumns * kScreenRows * 2);

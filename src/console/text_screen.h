@@ -27,14 +27,15 @@ void SetBackgroundColour(uint8_t colour);
 void ClearScreen();
 void ClearToEndOfLine();
 void CursorTo(uint8_t column, uint8_t row);
-uint8_t CursorColumn();
-uint8_t CursorRow();
 
 // Writes text at the cursor. CR, LF and backspace move the cursor; other bytes
 // are shown as code page 437 characters.
 void WriteText(Text text);
 void WriteText(const char* text);
 void WriteLineEnd();
+// The text, then a line end.
+void WriteLine(Text text);
+void WriteLine(const char* text);
 void WriteNumber(int32_t number);
 
 void ShowScreenImage(FarBlock image);

@@ -9,11 +9,6 @@
 
 namespace {
 
-void WriteLine(const char* text) {
-  WriteText(text);
-  WriteLineEnd();
-}
-
 // Figures are shown in K of 1000 bytes, truncated toward zero.
 void WriteKilobytes(int32_t bytes) { WriteNumber(bytes / 1000); }
 

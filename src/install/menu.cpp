@@ -1,22 +1,10 @@
 #include "install/menu.h"
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "install/state.h"
 
 namespace {
-
-enum : uint8_t {
-  kEnter = 13,
-  kEscape = 27,
-  kSpace = 32,
-  kTilde = 126,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kDown = 80,
-  kPageDown = 81,
-};
 
 const char kOwnershipNotice[] = "Tailpack installer, made and owned by the Tailpack team.";
 

@@ -1,6 +1,7 @@
 #include "library/catalogue.h"
 
 #include "library/member_library.h"
+#include "library/parse_number.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ void ReadInfoMember(ProductEntry& product, BoundedString<kSignatureCapacity>& si
   ReadMemberLine();  // document name
   ReadMemberNumber();
   ReadMemberNumber();
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The checksum line after the nine, taken only when it lies wholly inside the

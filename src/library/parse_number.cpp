@@ -1,15 +1,11 @@
 #include "library/parse_number.h"
 
-namespace {
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
-
-}  // namespace
 
 int32_t ParseNumber(Text text) {
   uint16_t i = 0;

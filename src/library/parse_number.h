@@ -9,4 +9,7 @@
 
 int32_t ParseNumber(Text text);
 
+// The value of a hexadecimal digit in either case, or -1.
+int HexDigit(char c);
+
 #endif  // TAILPACK_LIBRARY_PARSE_NUMBER_H_

@@ -24,16 +24,6 @@ inline uint8_t PeekFarByte(uint32_t linear) {
   return value;
 }
 
-inline uint16_t PeekFarWord(uint32_t linear) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%w2), %0"
-               : "=r"(value)
-               : "r"(static_cast<uint32_t>(FarSegment(linear))),
-                 "b"(static_cast<uint32_t>(FarOffset(linear)))
-               : "memory");
-  return value;
-}
-
 inline void PokeFarWord(uint32_t linear, uint16_t value) {
   asm volatile("movw %w0, %%fs\n\tmovw %w1, %%fs:(%w2)"
                :
