@@ -103,10 +103,7 @@ void RunInstaller() {
 
   if (!OpenLibrary(TextOf(g_state.own_path))) {
     DrawBackdrop();
-    ErrorLine line1;
-    Assign(line1, "Sorry,  ");
-    Append(line1, TextOf(g_state.own_path));
-    Append(line1, " been damaged.  You will");
+    ErrorLine line1 = ErrorLineOf("Sorry,  ", TextOf(g_state.own_path), " been damaged.  You will");
     ShowFatalError(TextOf(line1), TextOf("need to obtain a replacement copy."));
   }
 

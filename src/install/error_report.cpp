@@ -77,3 +77,11 @@ void ShowFatalError(Text line1, Text line2) {
   CursorTo(1, 23);
   ExitProgram(1);
 }
+
+ErrorLine ErrorLineOf(const char* before, Text name, const char* after) {
+  ErrorLine line;
+  Assign(line, before);
+  Append(line, name);
+  Append(line, after);
+  return line;
+}

@@ -8,6 +8,9 @@
 
 typedef BoundedString<255> ErrorLine;
 
+// An error line that names something: the text before it, the name, the text after.
+ErrorLine ErrorLineOf(const char* before, Text name, const char* after);
+
 // Reports an error the user can go on from: after a key press outside test
 // mode; in test mode the program ends. Lines are cut to 255 characters.
 void ShowError(Text line1, Text line2);

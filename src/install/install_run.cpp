@@ -106,10 +106,7 @@ uint16_t RunExtractor() {
 bool TargetFits() {
   if (g_state.target_directory.length <= kMaxTargetDirectory) return true;
   DrawBackdrop();
-  ErrorLine line1;
-  Assign(line1, "Error: the directory name ");
-  Append(line1, TextOf(g_state.target_directory));
-  Append(line1, " is too long.");
+  ErrorLine line1 = ErrorLineOf("Error: the directory name ", TextOf(g_state.target_directory), " is too long.");
   ErrorLine line2;
   Assign(line2, "Choose a directory of at most ");
   AppendNumber(line2, kMaxTargetDirectory);

@@ -9,18 +9,12 @@ void LoadCatalogue() {
   CatalogueRead read = ReadCatalogue(g_state.catalogue, &g_state.product_count);
   if (read == CatalogueRead::kDamagedMember) {
     DrawBackdrop();
-    ErrorLine line1;
-    Assign(line1, "Error:  file ");
-    Append(line1, TextOf(g_state.own_path));
-    Append(line1, " is damaged.  Check your disk");
+    ErrorLine line1 = ErrorLineOf("Error:  file ", TextOf(g_state.own_path), " is damaged.  Check your disk");
     ShowFatalError(TextOf(line1), TextOf("and run INSTALL to try again."));
   }
   if (read == CatalogueRead::kNoProducts) {
     DrawBackdrop();
-    ErrorLine line1;
-    Assign(line1, "Crucial files are missing from the directory ");
-    Append(line1, TextOf(g_state.source_directory));
-    Append(line1, ".");
+    ErrorLine line1 = ErrorLineOf("Crucial files are missing from the directory ", TextOf(g_state.source_directory), ".");
     ShowFatalError(TextOf(line1), TextOf("You will need a new copy of this product."));
   }
 }

@@ -8,17 +8,12 @@
 [[noreturn]] void ReportDamagedInstaller() {
   DrawBackdrop();
   Beep(kAlarmBeep);
-  ErrorLine line1;
-  Assign(line1, "Sorry, the file ");
-  Append(line1, TextOf(g_state.own_path));
-  Append(line1, " is damaged.  You'll need to");
+  ErrorLine line1 = ErrorLineOf("Sorry, the file ", TextOf(g_state.own_path), " is damaged.  You'll need to");
   ShowFatalError(TextOf(line1), TextOf("obtain another copy."));
 }
 
 void ReportWriteError() {
-  ErrorLine line1;
-  Assign(line1, "Error writing to directory ");
-  Append(line1, TextOf(g_run.target_path));
+  ErrorLine line1 = ErrorLineOf("Error writing to directory ", TextOf(g_run.target_path), "");
   ShowError(TextOf(line1), TextOf("Please look into this problem and try again."));
 }
 
@@ -28,13 +23,7 @@ void ReportInstallError() {
 }
 
 void ReportDirectoryError(Text level_path) {
-  ErrorLine line1;
-  Assign(line1, "Error: Cannot create directory ");
-  Append(line1, level_path);
-  Append(line1, ".");
-  ErrorLine line2;
-  Assign(line2, "Check drive ");
-  Append(line2, TextOf(g_state.drive));
-  Append(line2, ": and try again.");
+  ErrorLine line1 = ErrorLineOf("Error: Cannot create directory ", level_path, ".");
+  ErrorLine line2 = ErrorLineOf("Check drive ", TextOf(g_state.drive), ": and try again.");
   ShowError(TextOf(line1), TextOf(line2));
 }
