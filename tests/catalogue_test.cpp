@@ -6,21 +6,18 @@
 #include "console/console.h"
 #include "install/state.h"
 #include "library/member_library.h"
-#include "support/installer_fixture.h"
+#include "support/core_fixture.h"
 
 namespace test_platform {
 namespace {
 
 std::string Str(Text t) { return std::string(t.chars, t.length); }
 
-class CatalogueTest : public InstallerTest {
+class CatalogueTest : public CoreTest {
  protected:
   void SetUp() override {
-    InstallerTest::SetUp();
-    StartTextScreen();
+    CoreTest::SetUp();
     StartLibraryReader();
-    g_state = InstallState{};
-    g_console_settings = ConsoleSettings{};
     Assign(g_state.own_path, "A:\\INSTALL.EXE");
     Assign(g_state.source_directory, "A:\\");
   }

@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "install/state.h"
-#include "support/installer_fixture.h"
+#include "support/core_fixture.h"
 
 namespace test_platform {
 namespace {
 
-class ConsoleTest : public InstallerTest {
+class ConsoleTest : public CoreTest {
  protected:
-  void SetUp() override {
-    InstallerTest::SetUp();
-    StartTextScreen();
-    g_state = InstallState{};
-    g_console_settings = ConsoleSettings{};
-  }
   void ExpectStops(const std::function<void()>& action, int code) {
     try {
       action();

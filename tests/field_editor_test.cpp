@@ -4,19 +4,13 @@
 
 #include "console/console.h"
 #include "install/state.h"
-#include "support/installer_fixture.h"
+#include "support/core_fixture.h"
 
 namespace test_platform {
 namespace {
 
-class FieldEditorTest : public TempDrivesTest {
+class FieldEditorTest : public CoreTest {
  protected:
-  void SetUp() override {
-    TempDrivesTest::SetUp();
-    StartTextScreen();
-    g_state = InstallState{};
-    g_console_settings = ConsoleSettings{};
-  }
   std::string Edit(int16_t capacity, std::string_view initial, const Keys& keys) {
     ScriptKeys(keys);
     Text text{initial.data(), static_cast<uint16_t>(initial.size())};

@@ -4,18 +4,15 @@
 
 #include "console/console.h"
 #include "install/state.h"
-#include "support/installer_fixture.h"
+#include "support/core_fixture.h"
 
 namespace test_platform {
 namespace {
 
-class MenuTest : public TempDrivesTest {
+class MenuTest : public CoreTest {
  protected:
   void SetUp() override {
-    TempDrivesTest::SetUp();
-    StartTextScreen();
-    g_state = InstallState{};
-    g_console_settings = ConsoleSettings{};
+    CoreTest::SetUp();
     g_state.choice = 1;
   }
   // A catalogue of these titles and the "EXIT" entry.
