@@ -15,6 +15,8 @@
 
 #include "platform/host/host.h"
 #include "platform/platform.h"
+#include "support/fault_outcomes.h"
+#include "support/fault_plan.h"
 #include "support/file_tree.h"
 #include "support/installer_fixture.h"
 #include "support/error_log.h"
@@ -25,174 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using host::Fault;
 using host::Service;
-
-// ---- The fault plan: every call traced, one call failed -------------------------
-
-struct TracedCall {
-  Service service;
-  std::string path;
-  uint16_t count;
-};
-
-struct PlannedFault {
-  Service service;
-  int number;  // counted among the service's calls from 1
-  Fault fault;
-};
-
-struct FaultPlan {
-  std::vector<PlannedFault> faults;
-  std::map<Service, int> calls;
-  std::vector<TracedCall> trace;
-};
-
-FaultPlan plan;
-
-Fault PlannedFaults(const host::ServiceCall& call) {
-  plan.trace.push_back({call.service, call.path ? call.path : "", call.count});
-  const int number = ++plan.calls[call.service];
-  for (const PlannedFault& fault : plan.faults)
-    if (fault.service == call.service && fault.number == number) return fault.fault;
-  return Fault::kNone;
-}
-
-const char* ServiceName(Service service) {
-  switch (service) {
-    case Service::kFileOpen: return "open";
-    case Service::kFileCreate: return "create";
-    case Service::kFileRead: return "read";
-    case Service::kFileWrite: return "write";
-    case Service::kFileClose: return "close";
-    case Service::kFileSeek: return "seek";
-    case Service::kFileDelete: return "delete";
-    case Service::kFindFirst: return "find first";
-    case Service::kMakeDirectory: return "make directory";
-    case Service::kSetDirectory: return "set directory";
-    case Service::kSelectDrive: return "select drive";
-    case Service::kDiskFree: return "free space";
-    case Service::kRunProgram: return "run program";
-    case Service::kAllocate: return "allocate";
-    case Service::kFileRename: return "rename";
-  }
-  return "?";
-}
-
-const char* FaultName(Fault fault) { return fault == Fault::kShort ? "short" : "error"; }
-
-// ---- Where a call stands in the run ---------------------------------------------
-
-// Names each call of a fault-free run after its place in the installation, from
-// the calls around it: the installer file's reads by their size and order, the
-// paths of the others.
-std::vector<std::string> NameSites(const std::vector<TracedCall>& trace) {
-  std::vector<std::string> sites;
-  enum Phase { kLibrary, kBackdrop, kCatalogue, kInstall } phase = kLibrary;
-  int library_seeks = 0;
-  int pieces = 0;
-  int blocks = 0;
-  bool counted = false;
-  bool output_created = false;
-  bool extractor_ran = false;
-  std::string last_run;
-  for (const TracedCall& call : trace) {
-    std::string site;
-    switch (call.service) {
-      case Service::kFileOpen: site = "open the installer"; break;
-      case Service::kFileSeek:
-        if (phase == kLibrary) {
-          static const char* const kLibrarySeeks[] = {"seek to the end", "seek to the marker window",
-                                                      "seek: where the count ends", "seek to the directory",
-                                                      "seek to INSTALL.BIN"};
-          site = library_seeks < 5 ? kLibrarySeeks[library_seeks] : "seek";
-          if (++library_seeks == 5) phase = kBackdrop;
-        } else if (phase == kBackdrop) {
-          site = "seek to the info member";
-          phase = kCatalogue;
-        } else {
-          site = "seek to piece " + std::to_string(++pieces);
-          blocks = 0;
-        }
-        break;
-      case Service::kFileRead:
-        if (phase == kLibrary) {
-          if (call.count == 1 && !counted) site = "read: marker scan";
-          else if (call.count == 2 && !counted) site = "read: entry count", counted = true;
-          else site = "read: directory";
-        } else if (phase == kBackdrop) {
-          site = "read: backdrop";
-        } else if (phase == kCatalogue) {
-          site = "read: info member lines";
-        } else {
-          site = "read: piece " + std::to_string(pieces) + " block " + std::to_string(++blocks);
-        }
-        break;
-      case Service::kFileWrite:
-        site = "write: piece " + std::to_string(pieces) + " block " + std::to_string(blocks);
-        break;
-      case Service::kFileClose:
-        site = extractor_ran ? "close the installer" : "close sfx.exe";
-        break;
-      case Service::kFileCreate:
-        site = "create " + call.path;
-        output_created = true;
-        break;
-      case Service::kFileDelete:
-        site = (output_created ? "delete after the run " : "delete the old ") + call.path;
-        break;
-      case Service::kRunProgram:
-        site = "run " + call.path;
-        extractor_ran = true;
-        last_run = call.path;
-        break;
-      case Service::kAllocate:
-        site = last_run.empty() ? "allocate at start: " + std::to_string(call.count) + " bytes"
-                                : "allocate after " + last_run;
-        break;
-      case Service::kSelectDrive: site = "select the target drive"; break;
-      default: site = std::string(ServiceName(call.service)) + " " + call.path; break;
-    }
-    if (call.service == Service::kFindFirst || call.service == Service::kMakeDirectory) phase = kInstall;
-    sites.push_back(site);
-  }
-  return sites;
-}
-
-// ---- Outcomes ---------------------------------------------------------------------
-
-enum class Outcome {
-  kSuccess,
-  kSuccessExtractorKept,  // the deletion after the run is not examined
-  kSuccessWithoutHelp,    // the help program not found or not started: not examined
-  kDamagedInstaller,
-  kCrucialFilesMissing,
-  kStartUpReadAnyway,     // the info member read on with lines out of step
-  kCannotCreateGames,
-  kCannotCreateSpace,
-  kCannotWrite,           // "sfx.exe" not created: nothing of it left
-  kCannotClose,           // "sfx.exe" written whole, the close failed: deleted
-  kCopyFailed,            // the part of "sfx.exe" written is deleted
-  kNoMemoryAtStart,       // the installer ends before it has opened anything
-  kExtractorFailed,       // "sfx.exe" whole, the extractor did not run or failed
-};
-
-const char* OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kSuccess: return "installed";
-    case Outcome::kSuccessExtractorKept: return "installed, sfx.exe not deleted (unexamined)";
-    case Outcome::kSuccessWithoutHelp: return "installed, help program not run (unexamined)";
-    case Outcome::kDamagedInstaller: return "\"Sorry,  ... been damaged\", fatal";
-    case Outcome::kCrucialFilesMissing: return "\"Crucial files are missing\", fatal";
-    case Outcome::kStartUpReadAnyway: return "installed, or \"Crucial files are missing\"";
-    case Outcome::kCannotCreateGames: return "\"Cannot create directory D:\\GAMES.\"";
-    case Outcome::kCannotCreateSpace: return "\"Cannot create directory D:\\GAMES\\SPACE.\"";
-    case Outcome::kCannotWrite: return "\"Error writing to directory\", no sfx.exe";
-    case Outcome::kCannotClose: return "\"Error writing to directory\" after the copy";
-    case Outcome::kCopyFailed: return "\"An error occured\" in the copy";
-    case Outcome::kExtractorFailed: return "\"An error occured\" from the extractor";
-    case Outcome::kNoMemoryAtStart: return "\"Not enough memory to run the installer.\"";
-  }
-  return "?";
-}
 
 struct Message {
   std::string line1;
@@ -282,8 +116,8 @@ class FaultInjectionTest : public InstallerTest {
   // One run with the plan armed; the tree outside D:\GAMES is everything but
   // the target and, in test mode, the error log.
   RunResult RunWith(Mode mode, bool to_the_end) {
-    plan.calls.clear();
-    plan.trace.clear();
+    fault_plan.calls.clear();
+    fault_plan.trace.clear();
     host::SetFaultHook(PlannedFaults);
     RunResult result;
     result.exit_code = mode == Mode::kTestMode ? Run("/T 1 D GAMES\\SPACE A:\\") : Run("", InteractiveKeys(to_the_end));
@@ -461,12 +295,12 @@ class FaultMatrixTest : public FaultInjectionTest {
   // against kExpectations.
   void RunMatrix(Mode mode) {
     const FileTree outside = TreeBelow(Root());
-    plan.faults.clear();
+    fault_plan.faults.clear();
     Restore();
     const RunResult clean = RunWith(mode, true);
     ASSERT_EQ(clean.exit_code, 0) << clean.log;
     ASSERT_EQ(Describe(clean.target), TargetAfter(Outcome::kSuccess, mode));
-    const std::vector<TracedCall> calls = plan.trace;
+    const std::vector<TracedCall> calls = fault_plan.trace;
     const std::vector<std::string> sites = NameSites(calls);
 
     std::vector<SummaryRow> summary;
@@ -475,7 +309,7 @@ class FaultMatrixTest : public FaultInjectionTest {
       const Service service = calls[k].service;
       const int number = ++numbers[service];
       for (const Fault fault : FaultsOf(service)) {
-        plan.faults = {{service, number, fault}};
+        fault_plan.faults = {{service, number, fault}};
         const std::string point = std::string(ServiceName(service)) + " #" + std::to_string(number) + " " +
                                   FaultName(fault) + " (" + sites[k] + ")";
         const Expectation* expectation = ExpectationFor(sites[k], fault);
@@ -559,7 +393,7 @@ using FaultInjectionCasesTest = FaultInjectionTest;
 
 TEST_F(FaultInjectionCasesTest, OldExtractorThatCannotBeDeleted) {
   WriteHostFile('D', "GAMES/SPACE/sfx.exe", "an older extractor");
-  plan.faults = {{Service::kFileDelete, 1, Fault::kError}};
+  fault_plan.faults = {{Service::kFileDelete, 1, Fault::kError}};
   const RunResult result = RunWith(Mode::kTestMode, true);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.log, ErrorLogText(1, kWriteError.line1, kWriteError.line2));
@@ -571,7 +405,7 @@ TEST_F(FaultInjectionCasesTest, OldExtractorThatCannotBeDeleted) {
 TEST_F(FaultInjectionCasesTest, NoOtherExtractorRunsWhenTheTargetCannotBeEntered) {
   for (const Service service : {Service::kSelectDrive, Service::kSetDirectory}) {
     Restore();
-    plan.faults = {{service, 1, Fault::kError}};
+    fault_plan.faults = {{service, 1, Fault::kError}};
     const RunResult result = RunWith(Mode::kTestMode, true);
     EXPECT_EQ(result.exit_code, 1) << ServiceName(service);
     EXPECT_EQ(result.log, ErrorLogText(1, kInstallError.line1, kInstallError.line2))
@@ -584,7 +418,7 @@ TEST_F(FaultInjectionCasesTest, NoOtherExtractorRunsWhenTheTargetCannotBeEntered
 // The abort after a failed copy closes and deletes "sfx.exe" without looking at
 // the outcome: a part that stays behind stands under the copy error's message.
 TEST_F(FaultInjectionCasesTest, AbortThatCannotDeleteTheExtractor) {
-  plan.faults = {{Service::kFileWrite, 2, Fault::kShort}, {Service::kFileDelete, 1, Fault::kError}};
+  fault_plan.faults = {{Service::kFileWrite, 2, Fault::kShort}, {Service::kFileDelete, 1, Fault::kError}};
   const RunResult shown = RunWith(Mode::kInteractive, false);
   EXPECT_EQ(shown.row19, "         " + kInstallError.line1);
   Restore();
@@ -611,7 +445,7 @@ TEST_F(FaultInjectionCasesTest, ErrorLogThatCannotBeWritten) {
     Restore();
     // The directory fails first; the log's create, first write and close are
     // then the first calls of their services.
-    plan.faults = {{Service::kMakeDirectory, 1, Fault::kError}, {c.service, 1, c.fault}};
+    fault_plan.faults = {{Service::kMakeDirectory, 1, Fault::kError}, {c.service, 1, c.fault}};
     const RunResult result = RunWith(Mode::kTestMode, true);
     EXPECT_EQ(result.exit_code, 1) << c.what;
     EXPECT_EQ(result.log, c.log) << c.what;
@@ -642,8 +476,8 @@ TEST_F(FaultInjectionCasesTest, BreakDuringTheJoinLeavesNoPartOfTheExtractor) {
 TEST_F(FaultInjectionCasesTest, DriveWhoseFreeSpaceCannotBeRead) {
   WriteInstaller({Backdrop(' ', 0x07), MakeMember("GAME.X00", InfoText("Space Game", "1000", "GAMES", "GAME")),
                   MakeMember("GAME.X01", kPiece1), MakeMember("GAME.Z02", kPiece2)});
-  plan = FaultPlan{};
-  plan.faults = {{Service::kDiskFree, 1, Fault::kError}};
+  fault_plan = FaultPlan{};
+  fault_plan.faults = {{Service::kDiskFree, 1, Fault::kError}};
   host::SetFaultHook(PlannedFaults);
   EXPECT_EQ(Run("", Keys().Enter().Text("D").Enter()), 255);
   EXPECT_EQ(RowText(15), " You don't have enough free hard disk space to install this.");
