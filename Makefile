@@ -18,8 +18,9 @@ build: setup $(BUILD)/CMakeCache.txt
 # The demo needs the packer and, beside it, the host installer and extractor stubs: a
 # few of the build's programs, not its tests.
 DEMO_TARGETS := tailpack installer sfx_stub
-demo: setup $(BUILD)/CMakeCache.txt
-	@echo "make demo: building tailpack and the host stubs; a first build takes about 5 minutes on 2 cores, later ones seconds."
+demo:
+	@echo "make demo: building tailpack and the host stubs; a first build takes about 6 minutes on 2 cores, later ones seconds."
+	@$(MAKE) --no-print-directory setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target $(DEMO_TARGETS)
 	@scripts/demo.sh $(BUILD)
 
@@ -38,8 +39,9 @@ $(BUILD)/dos/CMakeCache.txt:
 # extractor, the demo's DOS programs and, for KEYS, the key feeder.
 DOS_DEMO_TARGETS := dos_install dos_sfxstub dos_starfall dos_paintbox dos_keyfeed
 .PHONY: dos-demo
-dos-demo: setup $(BUILD)/CMakeCache.txt $(BUILD)/dos/CMakeCache.txt
-	@echo "make dos-demo: building tailpack and the DOS programs of the demo; a first build takes about 4 minutes on 2 cores."
+dos-demo:
+	@echo "make dos-demo: building tailpack and the demo's DOS programs; a first build takes about 8 minutes on 2 cores."
+	@$(MAKE) --no-print-directory setup $(BUILD)/CMakeCache.txt $(BUILD)/dos/CMakeCache.txt
 	cmake --build $(BUILD) --target tailpack
 	cmake --build $(BUILD)/dos --target $(DOS_DEMO_TARGETS)
 	@scripts/dos_demo.sh $(if $(KEYS),--keys $(KEYS)) $(BUILD)

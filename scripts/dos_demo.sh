@@ -58,7 +58,7 @@ done
 sed -i 's|directory it was started from, build/demo/drive_c\. Install onto drive C:    |scratch folder that tailpack try made for it. Install onto drive C:         |' \
   "$work/demo/notice.txt"
 # The DOS extractor is a fraction of the host one: smaller pieces keep Ledger Pro in three.
-sed -i 's|^piece_size = "32K"$|piece_size = "4K"|' "$work/demo/demo.toml"
+sed -i 's|^piece_size = "32K"$|piece_size = "5K"|' "$work/demo/demo.toml"
 
 "$tailpack" build "$work/demo/demo.toml" --target dos -o "$out/INSTALL.EXE"
 exec "$tailpack" try --dos --keep "${keys[@]}" "$out/INSTALL.EXE"
