@@ -30,7 +30,8 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
   WriteHostFile(work / "keys.txt", "{Space}{Enter}{Enter}{Enter}y{Space}\n{Esc}{Esc}\n");
 
   const std::string command = "cd '" + work.string() + "' && TMPDIR='" + (work / "tmp").string() +
-                              "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt --list --keep INSTALL.EXE >output.txt 2>&1";
+                              "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt --list --keep INSTALL.EXE"
+                              " >output.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(work / "output.txt");
   const std::string output = ReadHostFile(work / "output.txt");
 
@@ -44,7 +45,8 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
     EXPECT_TRUE(fs::is_regular_file(scratch / "C/GAMES/STARFALL" / name)) << name;
 
   for (const std::string& line : std::vector<std::string>{
-           "The last screen:\n\nThank you.\n", "Installed on C: 3 files, ", "  C:\\GAMES\\STARFALL\\STARFALL.DOC  262 bytes\n",
+           "The last screen:\n\nThank you.\n", "Installed on C: 3 files, ",
+           "  C:\\GAMES\\STARFALL\\STARFALL.DOC  262 bytes\n",
         "The installer ended with exit code 0.\n", "rm -r '" + scratch.string() + "'\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\nnot in\n" << output;
   EXPECT_EQ(output.find("more keys"), std::string::npos) << output;

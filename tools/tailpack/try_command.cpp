@@ -259,7 +259,8 @@ void ReportDriveC(const fs::path& drive, bool list) {
     return;
   }
   std::cout << "Installed on C: " << files << (files == 1 ? " file, " : " files, ") << bytes << " bytes";
-  if (empty_folders > 0) std::cout << ", " << empty_folders << (empty_folders == 1 ? " empty folder" : " empty folders");
+  if (empty_folders > 0)
+    std::cout << ", " << empty_folders << (empty_folders == 1 ? " empty folder" : " empty folders");
   std::cout << (list ? "\n" : " (--list names them)\n");
   if (!list) return;
   std::sort(lines.begin(), lines.end());
@@ -323,7 +324,7 @@ void Try(const TryOptions& options) {
     fs::remove_all(scratch);
   }
   // The installer's exit code is the try-out's: a script sees a failed installation.
-  if (exit_code != 0) throw CommandExit{exit_code ? *exit_code : ending.signal != 0 ? 128 + ending.signal : 1};
+  if (failed) throw CommandExit{exit_code ? *exit_code : ending.signal != 0 ? 128 + ending.signal : 1};
 }
 
 }  // namespace
