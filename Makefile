@@ -40,7 +40,7 @@ $(BUILD)/dos/CMakeCache.txt:
 DOS_DEMO_TARGETS := dos_install dos_sfxstub dos_starfall dos_paintbox dos_keyfeed
 .PHONY: dos-demo
 dos-demo:
-	@echo "make dos-demo: building tailpack and the demo's DOS programs; a first build takes about 8 minutes on 2 cores."
+	@echo "make dos-demo: building tailpack and the demo's DOS programs; a first build takes about 5 minutes on 2 cores."
 	@$(MAKE) --no-print-directory setup $(BUILD)/CMakeCache.txt $(BUILD)/dos/CMakeCache.txt
 	cmake --build $(BUILD) --target tailpack
 	cmake --build $(BUILD)/dos --target $(DOS_DEMO_TARGETS)
