@@ -15,21 +15,36 @@ $(BUILD)/CMakeCache.txt:
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD)
 
-demo: build
+# The demo needs the packer and, beside it, the host installer and extractor stubs: a
+# few of the build's programs, not its tests.
+DEMO_TARGETS := tailpack installer sfx_stub
+demo:
+	@echo "make demo: building tailpack and the host stubs; a first build takes about 6 minutes on 2 cores, later ones seconds."
+	@$(MAKE) --no-print-directory setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target $(DEMO_TARGETS)
 	@scripts/demo.sh $(BUILD)
 
 # The real-mode MS-DOS programs: $(BUILD)/dos/INSTALL.EXE, SFXSTUB.EXE and the
 # DOSBox test helpers.
 .PHONY: dos
-dos: setup
-	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
+dos: setup $(BUILD)/dos/CMakeCache.txt
 	cmake --build $(BUILD)/dos
 
+$(BUILD)/dos/CMakeCache.txt:
+	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
+
 # The demo installer for MS-DOS in a DOSBox window, through `tailpack try --dos`: A: holds
-# INSTALL.EXE, C: is empty (scratch folders, kept and named at the end).
+# INSTALL.EXE, C: is empty (scratch folders, kept and named at the end). KEYS=FILE runs it
+# headless instead, typing the keys in FILE. It needs tailpack, the DOS installer and
+# extractor, the demo's DOS programs and, for KEYS, the key feeder.
+DOS_DEMO_TARGETS := dos_install dos_sfxstub dos_starfall dos_paintbox dos_keyfeed
 .PHONY: dos-demo
-dos-demo: build dos
-	@scripts/dos_demo.sh $(BUILD)
+dos-demo:
+	@echo "make dos-demo: building tailpack and the demo's DOS programs; a first build takes about 5 minutes on 2 cores."
+	@$(MAKE) --no-print-directory setup $(BUILD)/CMakeCache.txt $(BUILD)/dos/CMakeCache.txt
+	cmake --build $(BUILD) --target tailpack
+	cmake --build $(BUILD)/dos --target $(DOS_DEMO_TARGETS)
+	@scripts/dos_demo.sh $(if $(KEYS),--keys $(KEYS)) $(BUILD)
 
 # Benchmarks, not part of the tests: the host installer joining a 1 GiB product
 # against cat, with and without the checksum check, and its peak memory; the DOS
@@ -52,10 +67,10 @@ freestanding-check:
 
 test: build freestanding-check
 	cd $(BUILD) && ctest --output-on-failure
-	$(MAKE) test-sanitize
 
 # The host tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
-# of their own (unoptimised, to build fast); any report fails. DOSBox tests run above.
+# of their own (unoptimised, to build fast); any report fails. The DOSBox tests run in
+# make test only. .ci/run runs both.
 SANITIZE_BUILD ?= build-asan
 SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

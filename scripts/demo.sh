@@ -12,7 +12,7 @@ build=$(cd "${1:?usage: scripts/demo.sh BUILD_DIR}" && pwd)
 tailpack=$build/tailpack
 out=$build/demo
 
-[ -x "$tailpack" ] || { echo "demo: $tailpack is missing; build first (make build)" >&2; exit 1; }
+[ -x "$tailpack" ] || { echo "demo: $tailpack is missing; make demo builds it" >&2; exit 1; }
 
 rm -rf "$out"
 mkdir -p "$out/drive_c"

@@ -2,9 +2,10 @@
 # Builds the demo installer for MS-DOS from demo/demo.toml and tries it with `tailpack try
 # --dos`: in a DOSBox window, A: a scratch floppy with INSTALL.EXE, C: an empty scratch hard
 # disk. Install a product, leave the installer, type the commands its success screen shows,
-# and the product runs. Usage: scripts/dos_demo.sh [--out DIR] [--keys FILE] BUILD_DIR
+# and the product runs; the scratch disks stay for a look. Usage:
+#   scripts/dos_demo.sh [--out DIR] [--keys FILE] BUILD_DIR
 #   (needs BUILD_DIR/tailpack and BUILD_DIR/dos/INSTALL.EXE, SFXSTUB.EXE, STARFALL.EXE,
-#   PAINTBOX.EXE and KEYFEED.EXE: make build dos)
+#   PAINTBOX.EXE and KEYFEED.EXE, which make dos-demo builds)
 #
 # DIR (default BUILD_DIR/dos-demo) gets INSTALL.EXE and work/demo, the copy of demo/ that `tailpack build
 # --target dos` builds from: there every program that demo/dos has as source replaces the
@@ -31,7 +32,7 @@ tailpack=$build/tailpack
 dos=$build/dos
 
 for program in "$tailpack" "$dos"/{INSTALL,SFXSTUB,STARFALL,PAINTBOX,KEYFEED}.EXE; do
-  [ -f "$program" ] || { echo "dos_demo: $program is missing; build first (make build dos)" >&2; exit 1; }
+  [ -f "$program" ] || { echo "dos_demo: $program is missing; make dos-demo builds it" >&2; exit 1; }
 done
 
 rm -rf "$out"
@@ -57,7 +58,7 @@ done
 sed -i 's|directory it was started from, build/demo/drive_c\. Install onto drive C:    |scratch folder that tailpack try made for it. Install onto drive C:         |' \
   "$work/demo/notice.txt"
 # The DOS extractor is a fraction of the host one: smaller pieces keep Ledger Pro in three.
-sed -i 's|^piece_size = "12K"$|piece_size = "4K"|' "$work/demo/demo.toml"
+sed -i 's|^piece_size = "32K"$|piece_size = "5K"|' "$work/demo/demo.toml"
 
 "$tailpack" build "$work/demo/demo.toml" --target dos -o "$out/INSTALL.EXE"
-exec "$tailpack" try --dos "${keys[@]}" "$out/INSTALL.EXE"
+exec "$tailpack" try --dos --keep "${keys[@]}" "$out/INSTALL.EXE"

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ TEST(DosDemo, ProductsAreInstalledAndRunAsTheSuccessScreenSays) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(out / "log");
   const std::string output = ReadHostFile(out / "log");
   EXPECT_NE(output.find("The installer ended with exit code 0."), std::string::npos) << output;
+  EXPECT_TRUE(std::regex_search(output, std::regex("\n  LEDGER +Ledger Pro Household Accounts +3 ")))
+      << "Ledger Pro in the three pieces that the notice names\n" << output;
   const fs::path scratch = ScratchFolder(output);
   ASSERT_TRUE(fs::is_directory(scratch / "C")) << output;
 

@@ -1,6 +1,8 @@
 // `tailpack try --dos --keys`: the demo's MS-DOS installer on scratch disks, headless,
-// with the keys of a person who installs the first product and leaves.
+// with the keys of a person who installs the first product and leaves; and one whose
+// keys run out, which ends the installer and the try-out with exit code 255.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +30,8 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
   WriteHostFile(work / "keys.txt", "{Space}{Enter}{Enter}{Enter}y{Space}\n{Esc}{Esc}\n");
 
   const std::string command = "cd '" + work.string() + "' && TMPDIR='" + (work / "tmp").string() +
-                              "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt INSTALL.EXE >output.txt 2>&1";
+                              "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt --list --keep INSTALL.EXE"
+                              " >output.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(work / "output.txt");
   const std::string output = ReadHostFile(work / "output.txt");
 
@@ -42,7 +45,8 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
     EXPECT_TRUE(fs::is_regular_file(scratch / "C/GAMES/STARFALL" / name)) << name;
 
   for (const std::string& line : std::vector<std::string>{
-           "The last screen:\n\nThank you.\n", "Installed on C:\n", "  C:\\GAMES\\STARFALL\\STARFALL.DOC  262 bytes\n",
+           "The last screen:\n\nThank you.\n", "Installed on C: 3 files, ",
+           "  C:\\GAMES\\STARFALL\\STARFALL.DOC  262 bytes\n",
         "The installer ended with exit code 0.\n", "rm -r '" + scratch.string() + "'\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\nnot in\n" << output;
   EXPECT_EQ(output.find("more keys"), std::string::npos) << output;
@@ -67,7 +71,9 @@ TEST(TryDos, MenuShowsACodePage437TitleAndKeysThatRunOutAreNamed) {
   WriteHostFile(work / "keys.txt", "");
   const std::string command = "cd '" + work.string() + "' && TMPDIR='" + (work / "tmp").string() +
                               "' '" TAILPACK_PROGRAM "' try --dos --keys keys.txt INSTALL.EXE >output.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadHostFile(work / "output.txt");
+  // The try-out ends as the installer did.
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << ReadHostFile(work / "output.txt");
   const std::string output = ReadHostFile(work / "output.txt");
   EXPECT_NE(output.find("     ->1.  Über Café ░▒▓ ½ £\n       2.  EXIT\n"), std::string::npos) << output;
   EXPECT_NE(output.find("asked for more keys than keys.txt holds"), std::string::npos) << output;

@@ -1,6 +1,6 @@
 // `tailpack try` with a host installer in a real terminal: the installer meets the user
 // on scratch disks, its menu shows a title written in code page 437, and after it has
-// ended the try-out reports what was installed and how it ended.
+// ended the try-out names what was installed and how it ended, and keeps the disks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +27,7 @@ TEST(TryRun, HostInstallerOnScratchDisksWithATitleInCodePage437) {
   TmuxSession tmux(work.Root(),
                    "cd '" + work.Root().string() + "' && TMPDIR='" + work.Path("tmp").string() + "' '" +
                        TailpackProgram().string() +
-                       "' try INSTALL; read -r line",
+                       "' try --list --keep INSTALL; read -r line",
                    80, 25);
   ASSERT_TRUE(tmux.WaitFor([&](const PaneScreen& screen) {
     return screen.Row(15).find("1.  " + title) != std::string::npos;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "library_io/file_bytes.h"
@@ -68,6 +70,16 @@ TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {
   const ProgramRun build = Tailpack("build manifest.toml");
   ASSERT_EQ(build.exit_code, 0) << build.output;
   EXPECT_NE(build.output.find("out/INSTALL: 2 products, 8 members"), std::string::npos) << build.output;
+  // The size and the CRC-32 to publish beside the installer; every row of the products fits
+  // an 80-column terminal, however long the title.
+  std::ostringstream crc;
+  crc << std::hex << std::uppercase << std::setfill('0') << std::setw(8) << Crc32(ReadFileBytes(Path("out/INSTALL")));
+  EXPECT_NE(build.output.find("\n  " + std::to_string(fs::file_size(Path("out/INSTALL"))) + " bytes, CRC-32 " +
+                              crc.str() + "\n"),
+            std::string::npos)
+      << build.output;
+  std::istringstream lines(build.output.substr(build.output.find('\n') + 1));
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 
   const Bytes installer = ReadFileBytes(Path("out/INSTALL"));
   std::vector<std::string> names;
@@ -157,6 +169,37 @@ TEST_F(BuildTest, TargetAndOutputOnTheCommandLineWinAndQuietPrintsNothing) {
   EXPECT_EQ(build.output, "");
   EXPECT_TRUE(fs::exists(Path("other")));
   EXPECT_FALSE(fs::exists(Path("out/INSTALL")));
+}
+
+// The manifest's output is its own target's installer: a build for the other target
+// must not land on it, unless -o names where it goes.
+TEST_F(BuildTest, AnotherTargetNeedsItsOwnOutput) {
+  const struct {
+    const char* manifest_target;
+    const char* output;
+    const char* target;
+    std::string refusal;
+  } cases[] = {
+      {"", "out/INSTALL", "dos",
+       "target.toml:3:10: output \"out/INSTALL\" is this manifest's host installer; --target dos would write "
+       "the MS-DOS one over it: name its file with -o"},
+      {"target = \"dos\"\n", "out/INSTALL.EXE", "host",
+       "target.toml:4:10: output \"out/INSTALL.EXE\" is this manifest's MS-DOS installer; --target host would "
+       "write the host one over it: name its file with -o"},
+  };
+  const std::string manifest = ReadText(Path("manifest.toml"));
+  for (const auto& c : cases) {
+    std::string text = manifest;
+    text.replace(text.find("output = \"out/INSTALL\""), 22, std::string("output = \"") + c.output + "\"");
+    Write("target.toml", c.manifest_target + text);
+    fs::remove_all(Path("out"));
+    const ProgramRun refused = Tailpack(std::string("build --target ") + c.target + " target.toml");
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_NE(refused.output.find(c.refusal), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(Path("out")));
+    const ProgramRun named = Tailpack(std::string("build --target ") + c.target + " -o other.EXE target.toml");
+    EXPECT_EQ(named.output.find("is this manifest's"), std::string::npos) << named.output;
+  }
 }
 
 TEST_F(BuildTest, AMistakeLeavesTheOutputAsItWas) {

@@ -104,8 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "name an output file outside it"},
         CommandLineCase{"build game.toml -o ''", 1, "tailpack: game.toml: -o names no file: its name is empty"},
         CommandLineCase{"build game.toml --target dos", 1,
-                        "tailpack: game.toml:1:10: output \"INSTALL\" has no .EXE, which MS-DOS needs to run the "
-                        "installer; give -o NAME.EXE for the MS-DOS installer"},
+                        "tailpack: game.toml:1:10: output \"INSTALL\" is this manifest's host installer; --target dos "
+                        "would write the MS-DOS one over it: name its file with -o"},
+        CommandLineCase{"build game.toml --target dos -o INSTALL", 1,
+                        "tailpack: game.toml: -o \"INSTALL\" has no .EXE, which MS-DOS needs to run the installer; "
+                        "give -o NAME.EXE for the MS-DOS installer"},
         CommandLineCase{"pack -s stub -o stub title.txt", 1,
                         "tailpack: the output stub is the stub stub, which writing it would destroy; name another "
                         "output file"},

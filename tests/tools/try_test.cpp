@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "program_run.h"
 #include "tailpack/key_script.h"
@@ -88,6 +89,59 @@ TEST_F(TryRefusals, AreMadeBeforeAnyScratchDisk) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
   EXPECT_TRUE(fs::is_empty(directory_ / "tmp"));
+}
+
+// The host installer tried without a terminal, reading its keys from standard input:
+// the try-out counts what landed on C: (--list names it), ends with the installer's exit
+// code, and keeps the scratch disks only after a failure or with --keep.
+class TryRuns : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = test_support::TestFolder("try_runs");
+    fs::remove_all(directory_);
+    fs::create_directories(directory_ / "files");
+    std::ofstream(directory_ / "title.txt", std::ios::binary) << "Title\n";
+    std::ofstream(directory_ / "files/README.TXT", std::ios::binary) << "read me\n";
+    std::ofstream(directory_ / "manifest.toml", std::ios::binary)
+        << "installer_stub = '" INSTALL_PROGRAM "'\noutput = \"INSTALL\"\ntitle_screen = \"title.txt\"\n"
+           "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\ndirectory = \"GAME\"\nfiles = \"files\"\n";
+    ASSERT_EQ(RunIn(directory_, TailpackProgram() + " build --quiet manifest.toml").exit_code, 0);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path directory_;
+};
+
+TEST_F(TryRuns, EndWithTheInstallersExitCodeAndKeepTheDisksOfAFailure) {
+  // The product onto C:\GAME, created; the success screen passed; out through Esc twice.
+  const std::string install = "\\r\\r\\ry \\033\\033";
+  const struct {
+    const char* name;
+    std::string keys;  // for printf
+    std::string options;
+    int exit_code;
+    std::string report;
+    bool kept;
+  } cases[] = {
+      {"keys_run_out", "", "", 255, "Nothing was installed on C:.\nThe installer ended with exit code 255.\n", true},
+      {"installed", install, "", 0,
+       "Installed on C: 1 file, 8 bytes (--list names them)\nThe installer ended with exit code 0.\n", false},
+      {"listed_and_kept", install, "--list --keep ", 0,
+       "Installed on C: 1 file, 8 bytes\n  C:\\GAME\\README.TXT  8 bytes\nThe installer ended with exit code 0.\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    const fs::path tmp = directory_ / c.name;
+    fs::create_directories(tmp);
+    const ProgramRun run = RunIn(directory_, "printf '" + c.keys + "' | TMPDIR='" + tmp.string() + "' " +
+                                                 TailpackProgram() + " try " + c.options + "INSTALL");
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.report), std::string::npos) << c.name << "\n" << run.output;
+    const std::vector<fs::path> scratches{fs::directory_iterator(tmp), fs::directory_iterator()};
+    EXPECT_EQ(scratches.size(), c.kept ? 1u : 0u) << c.name;
+    if (c.kept && scratches.size() == 1)
+      EXPECT_NE(run.output.find("rm -r '" + scratches[0].string() + "'\n"), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tailpack/cp437.h"
 #include "tailpack/installer_build.h"
 #include "tailpack/manifest.h"
+#include "tailpack/product_info.h"
 
 namespace tailpack {
 namespace {
@@ -24,6 +25,24 @@ struct BuildOptions {
   bool quiet = false;
 };
 
+// The installer's size and CRC-32, for the distributor to publish beside it, then a row
+// per product; every row but the first, which names the file, fits 80 columns.
+void PrintSummary(const fs::path& output, const BuiltInstaller& built) {
+  std::cout << output.string() << ": " << built.products.size()
+            << (built.products.size() == 1 ? " product, " : " products, ") << built.members << " members, verified\n"
+            << "  " << built.file.size() << " bytes, CRC-32 " << std::hex << std::uppercase << std::setfill('0')
+            << std::setw(8) << Crc32(built.file) << std::dec << std::setfill(' ') << "\n"
+            << "  product   title" << std::string(35, ' ') << "pieces extractor      needs\n";
+  for (const BuiltProduct& product : built.products) {
+    // Padded by characters, not by the bytes of their UTF-8 form.
+    const std::size_t width = Cp437FromUtf8(product.title).size();
+    std::cout << "  " << std::left << std::setw(8) << product.base << "  " << product.title
+              << std::string(40 - std::min<std::size_t>(width, 40), ' ') << std::right << std::setw(6)
+              << product.pieces << " " << std::setw(9) << product.extractor_size << " " << std::setw(10)
+              << product.required_bytes << "\n";
+  }
+}
+
 void Build(const BuildOptions& options) {
   Manifest manifest = ReadManifest(options.manifest, {options.target, options.output});
   Progress progress = Progress::ForTerminal(options.quiet);
@@ -33,17 +52,7 @@ void Build(const BuildOptions& options) {
   WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
   if (options.quiet) return;
   for (const std::string& warning : built.warnings) std::cerr << "tailpack: warning: " << warning << "\n";
-  std::cout << manifest.output.string() << ": " << built.products.size()
-            << (built.products.size() == 1 ? " product, " : " products, ") << built.members << " members, "
-            << built.file.size() << " bytes, verified\n";
-  for (const BuiltProduct& product : built.products) {
-    // Padded by characters, not by the bytes of their UTF-8 form.
-    const std::size_t width = Cp437FromUtf8(product.title).size();
-    std::cout << "  " << std::left << std::setw(8) << product.base << "  " << product.title
-              << std::string(40 - std::min<std::size_t>(width, 40), ' ') << std::right << "  " << product.pieces
-              << (product.pieces == 1 ? " piece,  " : " pieces, ")
-              << std::setw(10) << product.extractor_size << " bytes, needs " << product.required_bytes << " bytes\n";
-  }
+  PrintSummary(manifest.output, built);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ int RunCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const CLI::App* command = NamedCommand(app);
     return ReportUsage(command, UsageProblem(app, command, error, argc, argv));
+  } catch (const CommandExit& exit) {
+    return exit.code;
   } catch (const UsageError& error) {
     return ReportUsage(NamedCommand(app), error.what());
   } catch (const std::exception& error) {

@@ -20,8 +20,15 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by a command that has done its work and ends with an exit code of its own, as
+// tailpack try ends with the installer's; nothing more is printed.
+struct CommandExit {
+  int code;
+};
+
 // Parses the command line, runs the command it names and reports what went
-// wrong. Returns the exit code: 0, 1 after a refusal, 2 after a usage error.
+// wrong. Returns the exit code: 0, 1 after a refusal, 2 after a usage error, or a
+// CommandExit's.
 int RunCommandLine(CLI::App& app, int argc, char** argv);
 
 }  // namespace tailpack

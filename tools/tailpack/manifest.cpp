@@ -337,6 +337,7 @@ class ManifestReader {
       else
         Error(At(table, "target"), "target \"" + *target + "\" is neither \"host\" nor \"dos\"");
     }
+    named_target_ = manifest_.target;
     if (overrides_.target) manifest_.target = *overrides_.target;
 
     if (overrides_.output)
@@ -489,6 +490,14 @@ class ManifestReader {
       return;
     }
     if (manifest_.output.empty()) return;
+    // The manifest's output is its own target's installer: another target's would land on it.
+    if (manifest_.target != named_target_ && !overrides_.output) {
+      const auto name = [](Target target) { return target == Target::kDos ? "MS-DOS" : "host"; };
+      Error(at, "output \"" + manifest_.output.string() + "\" is this manifest's " + name(named_target_) +
+                    " installer; --target " + (manifest_.target == Target::kDos ? "dos" : "host") +
+                    " would write the " + name(manifest_.target) + " one over it: name its file with -o");
+      return;
+    }
     inputs_.push_back({"the manifest", manifest_.file});
     if (const auto refusal = OutputAmongInputs(manifest_.output, inputs_)) Error(at, *refusal);
     std::string extension = manifest_.output.extension().string();
@@ -501,6 +510,7 @@ class ManifestReader {
 
   Manifest& manifest_;
   const ManifestOverrides& overrides_;
+  Target named_target_ = Target::kHost;  // the manifest's own, before --target
   fs::path folder_;
   std::string source_;  // the manifest's text, for places inside its strings
   std::vector<InputFile> inputs_;

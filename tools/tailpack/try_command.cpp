@@ -1,8 +1,9 @@
-// tailpack try INSTALLER [--dos] [--keys FILE]
+// tailpack try INSTALLER [--dos] [--keys FILE] [--list] [--keep]
 //
 // Meets an installer as a user does: on a scratch floppy (A:) beside an empty scratch hard
 // disk (C:), the host installer in this terminal or the MS-DOS one in DOSBox. Afterwards it
-// tells what landed where on C: and how the installer ended, and keeps the disks for a look.
+// tells what landed on C: and how the installer ended, and ends with the installer's exit
+// code. The disks of a run that failed stay for a look.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 #include "tailpack/cp437.h"
 #include "tailpack/key_script.h"
 #include "tailpack/program_directory.h"
@@ -43,6 +45,8 @@ struct TryOptions {
   fs::path installer;
   bool dos = false;
   std::optional<fs::path> keys;
+  bool list = false;  // every file on C:, not just their count
+  bool keep = false;  // the scratch disks, also after a run that went well
 };
 
 // How a program run ended.
@@ -231,25 +235,37 @@ Ending TryOnHost(const fs::path& installer, const fs::path& scratch) {
   return RunProgram({installer.string()}, scratch / "C", {}, {}, 0);
 }
 
-// What the installer left on C:, as DOS paths with their sizes; empty folders too.
-void ReportDriveC(const fs::path& drive) {
+// What the installer left on C:: the count of files and their total size, and with list
+// each of them (and each empty folder) as a DOS path with its size.
+void ReportDriveC(const fs::path& drive, bool list) {
   std::vector<std::pair<std::string, std::string>> lines;
+  std::uintmax_t files = 0;
+  std::uintmax_t bytes = 0;
+  std::uintmax_t empty_folders = 0;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(drive)) {
     std::string name = entry.path().lexically_relative(drive).string();
     std::replace(name.begin(), name.end(), '/', '\\');
-    if (entry.is_directory() && fs::is_empty(entry.path()))
+    if (entry.is_directory() && fs::is_empty(entry.path())) {
+      ++empty_folders;
       lines.emplace_back("C:\\" + name + "\\", "");
-    else if (!entry.is_directory())
+    } else if (!entry.is_directory()) {
+      ++files;
+      bytes += entry.file_size();
       lines.emplace_back("C:\\" + name, std::to_string(entry.file_size()) + " bytes");
+    }
   }
-  std::sort(lines.begin(), lines.end());
   if (lines.empty()) {
     std::cout << "Nothing was installed on C:.\n";
     return;
   }
+  std::cout << "Installed on C: " << files << (files == 1 ? " file, " : " files, ") << bytes << " bytes";
+  if (empty_folders > 0)
+    std::cout << ", " << empty_folders << (empty_folders == 1 ? " empty folder" : " empty folders");
+  std::cout << (list ? "\n" : " (--list names them)\n");
+  if (!list) return;
+  std::sort(lines.begin(), lines.end());
   std::size_t width = 0;
   for (const auto& [name, size] : lines) width = std::max(width, name.size());
-  std::cout << "Installed on C:\n";
   for (const auto& [name, size] : lines)
     std::cout << "  " << name << std::string(width - name.size() + 2, ' ') << size << "\n";
 }
@@ -287,7 +303,7 @@ void Try(const TryOptions& options) {
     if (ending.finished && ending.signal == 0) exit_code = ending.exit_code;
   }
 
-  ReportDriveC(scratch / "C");
+  ReportDriveC(scratch / "C", options.list);
   if (!ending.finished)
     std::cout << "DOSBox did not end within " << kHeadlessSeconds << " seconds and was stopped.\n";
   else if (ending.signal != 0)
@@ -296,10 +312,19 @@ void Try(const TryOptions& options) {
     std::cout << "The installer ended with exit code " << *exit_code << ".\n";
   else if (ending.finished && options.dos)
     std::cout << "The installer did not end: DOSBox was left while it ran.\n";
-  std::string quoted = scratch.string();  // for the shell, in single quotes
-  for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4) quoted.replace(at, 1, "'\\''");
-  std::cout << "The scratch disks A and C stay in " << scratch.string() << " for a look; remove them with\n  rm -r '"
-            << quoted << "'\n";
+
+  const bool failed = exit_code != 0;  // no exit code at all is a failure too
+  if (failed || options.keep) {
+    std::string quoted = scratch.string();  // for the shell, in single quotes
+    for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4)
+      quoted.replace(at, 1, "'\\''");
+    std::cout << "The scratch disks A and C stay in " << scratch.string() << " for a look; remove them with\n  rm -r '"
+              << quoted << "'\n";
+  } else {
+    fs::remove_all(scratch);
+  }
+  // The installer's exit code is the try-out's: a script sees a failed installation.
+  if (failed) throw CommandExit{exit_code ? *exit_code : ending.signal != 0 ? 128 + ending.signal : 1};
 }
 
 }  // namespace
@@ -315,12 +340,16 @@ void ConfigureTryCommand(CLI::App& command) {
                   "Run DOSBox headless and type these keys (text: characters, {Enter}, {Esc}, {Down}, ...)")
       ->check(CLI::ExistingFile)
       ->needs(dos);
+  command.add_flag("--list", options->list, "Name every file installed on C:, not just their count and size");
+  command.add_flag("--keep", options->keep, "Keep the scratch disks also when the installer ended with exit code 0");
   command.footer(
       "Copies the installer onto a scratch floppy folder, drive A:, beside an empty scratch\n"
       "hard disk folder, drive C:, and starts it: the host installer in this terminal, the\n"
       "MS-DOS one in a DOSBox window (or headless with --keys, printing the last screen).\n"
-      "Then it lists what was installed on C: and the installer's exit code, and keeps the\n"
-      "scratch folders, printing how to remove them. See tools/README.md for the keys.");
+      "Then it counts what was installed on C: (--list names it), prints the installer's exit\n"
+      "code and ends with it. The scratch folders are removed after exit code 0; after any\n"
+      "other ending, or with --keep, they stay and their place is printed.\n"
+      "See tools/README.md for the keys.");
   command.callback([options] { Try(*options); });
 }
 
