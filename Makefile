@@ -31,7 +31,7 @@ dos: setup $(BUILD)/dos/CMakeCache.txt
 	cmake --build $(BUILD)/dos
 
 $(BUILD)/dos/CMakeCache.txt:
-	cmake -S src/platform/dos -B $(BUILD)/dos $(GENERATOR)
+	cmake -S dos -B $(BUILD)/dos $(GENERATOR)
 
 # The demo installer for MS-DOS in a DOSBox window, through `tailpack try --dos`: A: holds
 # INSTALL.EXE, C: is empty (scratch folders, kept and named at the end). KEYS=FILE runs it
