@@ -8,6 +8,7 @@
 
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 #include "tailpack/cp437.h"
 #include "tailpack/installer_build.h"
 #include "tailpack/manifest.h"
@@ -21,13 +22,15 @@ struct BuildOptions {
   fs::path manifest;
   std::optional<Target> target;
   std::optional<fs::path> output;
+  std::optional<Compression> compression;
+  unsigned threads = 0;
   bool quiet = false;
 };
 
 void Build(const BuildOptions& options) {
-  Manifest manifest = ReadManifest(options.manifest, {options.target, options.output});
+  Manifest manifest = ReadManifest(options.manifest, {options.target, options.output, options.compression});
   Progress progress = Progress::ForTerminal(options.quiet);
-  const BuiltInstaller built = BuildFromManifest(manifest, progress);
+  const BuiltInstaller built = BuildFromManifest(manifest, progress, options.threads);
 
   if (manifest.output.has_parent_path()) fs::create_directories(manifest.output.parent_path());
   WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
@@ -62,6 +65,9 @@ void ConfigureBuildCommand(CLI::App& command) {
           },
           "host|dos"));
   command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
+  AddCompressionOption(command, options->compression);
+  command.add_option("--threads", options->threads, "Threads that pack the files (default: one per core)")
+      ->check(CLI::PositiveNumber);
   command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
   command.footer(
       "Makes each product's extractor from its folder or ZIP archive, splits it into archive\n"

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "tailpack/file_deflate.h"
 
 namespace tailpack {
 
@@ -23,5 +26,8 @@ class UsageError : public std::runtime_error {
 // Parses the command line, runs the command it names and reports what went
 // wrong. Returns the exit code: 0, 1 after a refusal, 2 after a usage error.
 int RunCommandLine(CLI::App& app, int argc, char** argv);
+
+// --compression best|fast|store, for the commands that pack folders.
+void AddCompressionOption(CLI::App& command, std::optional<Compression>& compression);
 
 }  // namespace tailpack

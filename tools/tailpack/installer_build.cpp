@@ -11,6 +11,7 @@
 #include "tailpack/verify.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "tailpack/zip_writer.h"
 
 namespace tailpack {
 namespace {
@@ -30,7 +31,8 @@ struct Extractor {
 
 // The product's extractor: the extractor stub with the product's files appended as a ZIP
 // archive; fills in the required space when it is "auto".
-Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress) {
+Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress,
+                        unsigned threads) {
   const auto fail = [&](SourcePosition at, const std::string& message) {
     throw ManifestError({Located(manifest, at, message)});
   };
@@ -38,9 +40,12 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   std::vector<ArchiveEntry> entries;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
-    zip = fs::is_directory(product.files) ? ZipDirectory(product.files, progress.Callback())
+    const bool dos = manifest.target == Target::kDos;
+    const ZipOptions options{
+        .compression = manifest.compression, .dos = dos, .hidden = product.hidden, .threads = threads};
+    zip = fs::is_directory(product.files) ? ZipDirectory(product.files, options, progress.Callback())
                                           : ReadFileBytes(product.files);
-    if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
+    if (dos) CheckDosZip(zip, product.files, kSfxTrailerSize);
     entries = CheckZip(zip, product.files);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
@@ -67,7 +72,7 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
 
 }  // namespace
 
-BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
+BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress, unsigned threads) {
   // The status line is cleared however the build ends, so that messages start on a clean line.
   const struct ClearProgress {
     Progress& progress;
@@ -79,7 +84,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
 
   const Bytes extractor_stub = ReadFileBytes(manifest.extractor_stub);
   for (ProductSpec& product : manifest.products) {
-    const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+    const Extractor extractor = MakeExtractor(manifest, product, extractor_stub, progress, threads);
     product.info.checksum = Crc32(extractor.bytes);
     const std::string info = EncodeInfoMember(product.info);
     members.push_back({product.info.base + ".X00", Bytes(info.begin(), info.end())});
