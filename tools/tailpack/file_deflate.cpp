@@ -125,10 +125,11 @@ std::optional<Compression> ParseCompression(std::string_view text) {
   return std::nullopt;
 }
 
-PackedFile PackFile(const fs::path& path, std::uint64_t size, Compression compression) {
+PackedFile PackFile(const fs::path& path, std::uint64_t size, Compression compression,
+                    std::uint64_t whole_file_limit) {
   if (compression == Compression::kStore) return Stored(path, size);
   const bool best = compression == Compression::kBest;
-  if (size > kWholeFileLimit) return DeflatedStream(path, size, best ? kStreamBestLevel : kStreamFastLevel);
+  if (size > whole_file_limit) return DeflatedStream(path, size, best ? kStreamBestLevel : kStreamFastLevel);
   return DeflatedWhole(path, size, best ? kBestLevel : kFastLevel);
 }
 

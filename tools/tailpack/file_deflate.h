@@ -29,8 +29,10 @@ struct PackedFile {
   Bytes data;  // as the entry holds it
 };
 
-// Reads the file, which must hold size bytes, and packs it. Throws std::runtime_error
-// naming the file when it cannot be read or its size changed.
-PackedFile PackFile(const std::filesystem::path& path, std::uint64_t size, Compression compression);
+// Reads the file, which must hold size bytes, and packs it; above whole_file_limit bytes
+// it is streamed. Throws std::runtime_error naming the file when it cannot be read or its
+// size changed.
+PackedFile PackFile(const std::filesystem::path& path, std::uint64_t size, Compression compression,
+                    std::uint64_t whole_file_limit = kWholeFileLimit);
 
 }  // namespace tailpack

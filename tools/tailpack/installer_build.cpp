@@ -41,8 +41,11 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
     const bool dos = manifest.target == Target::kDos;
-    const ZipOptions options{
-        .compression = manifest.compression, .dos = dos, .hidden = product.hidden, .threads = threads};
+    ZipOptions options;
+    options.compression = manifest.compression;
+    options.dos = dos;
+    options.hidden = product.hidden;
+    options.threads = threads;
     zip = fs::is_directory(product.files) ? ZipDirectory(product.files, options, progress.Callback())
                                           : ReadFileBytes(product.files);
     if (dos) CheckDosZip(zip, product.files, kSfxTrailerSize);

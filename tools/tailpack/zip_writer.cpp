@@ -166,7 +166,8 @@ Bytes ZipDirectory(const fs::path& directory, const ZipOptions& options, const P
   const auto pack = [&](std::size_t i) {
     const SourceFile& file = files[i];
     if (!file.Regular()) return PackedFile{};
-    return PackFile(directory / file.relative, static_cast<std::uint64_t>(file.status.st_size), options.compression);
+    return PackFile(directory / file.relative, static_cast<std::uint64_t>(file.status.st_size), options.compression,
+                    options.whole_file_limit);
   };
   const auto add = [&](std::size_t i, PackedFile packed) {
     EntryFields entry = DescribedEntry(files[i], options);

@@ -2,6 +2,7 @@
 // several threads; the archive is the same byte for byte however many there are.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ struct ZipOptions {
   // hidden attribute (MS-DOS entries only).
   std::set<std::string> hidden;
   unsigned threads = 0;  // 0: one per core
+  std::uint64_t whole_file_limit = kWholeFileLimit;
 };
 
 // The directories and regular files under directory, in name order, as a ZIP archive.
