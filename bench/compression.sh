@@ -4,7 +4,9 @@
 # 7-Zip's `7z a -tzip -mx=9`, on the same files in one run. Sizes are of the ZIP archive
 # alone (for tailpack: the product's extractor less SFXSTUB.EXE and the 16-byte trailer),
 # as ratios to 7-Zip's; times are wall seconds (tailpack's include its checks of the
-# finished installer), as ratios to zip -9's. The goal for best: both ratios at most 1.00.
+# finished installer), as ratios to zip -9's, each the fastest of REPEATS runs (default 3;
+# the mixed set runs once). The goal for best: both ratios at most 1.00. A busy machine
+# slows the tools unevenly: tailpack works on every core, the others on one.
 #
 # Sets: the demo's three products; a mixed set of about 150 MB (60 programs of /usr/bin and
 # 200 text documents of /usr/share/doc, the first by name of each size range, so the same
@@ -54,6 +56,9 @@ done
 
 now() { date +%s.%N; }
 
+# The least of the numbers.
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+
 # Seconds and archive bytes of tailpack building an MS-DOS installer of the folders.
 tailpack_build() {  # compression, folders...
   local compression=$1 start end manifest=$work/build.toml members bytes=0 n=0
@@ -63,13 +68,17 @@ tailpack_build() {  # compression, folders...
     n=$((n + 1))
     printf '[[product]]\nbase = "P%d"\ntitle = "P%d"\nfiles = "%s"\n' "$n" "$n" "$folder" >> "$manifest"
   done
-  start=$(now)
-  "$tailpack" build "$manifest" --target dos --compression "$compression" -o "$work/INSTALL.EXE" -q
-  end=$(now)
+  local times=()
+  for _ in $(seq "$runs"); do
+    start=$(now)
+    "$tailpack" build "$manifest" --target dos --compression "$compression" -o "$work/INSTALL.EXE" -q
+    end=$(now)
+    times+=("$(echo "$end - $start" | bc -l)")
+  done
   # Each product's pieces make its extractor: the stub, the archive and the trailer.
   members=$("$tailpack" list "$work/INSTALL.EXE" | awk '$2 ~ /\.[XZ]0[1-9]$/ {s += $3} END {print s}')
   bytes=$((members - n * ($(stat -c %s "$stub") + 16)))
-  echo "$(echo "$end - $start" | bc -l) $bytes"
+  echo "$(least "${times[@]}") $bytes"
 }
 
 # Seconds and archive bytes of a ZIP tool packing each folder into an archive of its own.
@@ -78,19 +87,24 @@ zip_tool() {  # command ..., then -- and the folders
   while [ "$1" != -- ]; do command+=("$1"); shift; done
   shift
   for folder in "$@"; do
-    rm -f "$work/out.zip"
-    start=$(now)
-    (cd "$folder" && "${command[@]}" "$work/out.zip" . >/dev/null)
-    end=$(now)
-    seconds=$(echo "$seconds + $end - $start" | bc -l)
+    local times=()
+    for _ in $(seq "$runs"); do
+      rm -f "$work/out.zip"
+      start=$(now)
+      (cd "$folder" && "${command[@]}" "$work/out.zip" . >/dev/null)
+      end=$(now)
+      times+=("$(echo "$end - $start" | bc -l)")
+    done
+    seconds=$(echo "$seconds + $(least "${times[@]}")" | bc -l)
     bytes=$((bytes + $(stat -c %s "$work/out.zip")))
   done
   echo "$seconds $bytes"
 }
 
-report() {  # title, folders...
-  local title=$1 files bytes
-  shift
+report() {  # runs, title, folders...
+  runs=$1
+  local title=$2 files bytes
+  shift 2
   files=$(find "$@" -type f | wc -l)
   bytes=$(find "$@" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
   local best fast info seven
@@ -110,6 +124,7 @@ report() {  # title, folders...
 }
 
 echo "tailpack $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), $(nproc) cores"
-report "demo products" "$root"/demo/products/*/files
-report "300 small files" "$work/small"
-report "mixed programs and documents" "$work/mixed"
+repeats=${REPEATS:-3}
+report "$repeats" "demo products" "$root"/demo/products/*/files
+report "$repeats" "300 small files" "$work/small"
+report 1 "mixed programs and documents" "$work/mixed"
