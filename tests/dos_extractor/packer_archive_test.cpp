@@ -13,25 +13,16 @@
 
 #include "extractor_run.h"
 #include "support/file_tree.h"
+#include "support/local_time.h"
 #include "support/random_bytes.h"
 #include "tailpack/zip_writer.h"
 
 namespace dos_extractor_test {
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::LocalTime;
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
+namespace fs = std::filesystem;
 
 class PackerArchiveTest : public ExtractorRunTest {
  protected:

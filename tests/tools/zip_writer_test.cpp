@@ -18,6 +18,7 @@
 #include "extractor/archive_source.h"
 #include "extractor/zip_directory.h"
 #include "support/file_tree.h"
+#include "support/local_time.h"
 #include "support/random_bytes.h"
 #include "support/test_folder.h"
 #include "tailpack/dos_zip.h"
@@ -26,6 +27,8 @@
 namespace tailpack {
 namespace {
 
+using test_support::LocalTime;
+
 namespace fs = std::filesystem;
 
 std::string Text(std::size_t size) {
@@ -33,18 +36,6 @@ std::string Text(std::size_t size) {
   for (int line = 0; text.size() < size; ++line)
     text += "Line " + std::to_string(line) + " of the manual: press F1 for help, Esc to leave.\r\n";
   return text.substr(0, size);
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
 }
 
 std::uint16_t Word(const Bytes& bytes, std::size_t at) { return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8); }
