@@ -290,7 +290,7 @@ void Try(const TryOptions& options) {
   ReportDriveC(scratch / "C");
   if (options.dos)
     std::cout << "DOSBox shows neither the dates nor the attributes (read-only, hidden) of the files it\n"
-                 "writes into a folder: they are the archive's on a real disk or a FAT disk image.\n";
+                 "writes into a folder: a real MS-DOS disk gets the archive's.\n";
   if (!ending.finished)
     std::cout << "DOSBox did not end within " << kHeadlessSeconds << " seconds and was stopped.\n";
   else if (ending.signal != 0)
