@@ -67,7 +67,14 @@ void ConfigureBuildCommand(CLI::App& command) {
   command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
   AddCompressionOption(command, options->compression);
   command.add_option("--threads", options->threads, "Threads that pack the files (default: one per core)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& value) -> std::string {
+            if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(value) == 0)
+              return "must be a number of threads from 1 to 9999, not \"" + value + "\"";
+            return "";
+          },
+          "N"));
   command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
   command.footer(
       "Makes each product's extractor from its folder or ZIP archive, splits it into archive\n"
