@@ -229,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "manifest.toml:9:11: \"hidden\" must be a list of names in quotes"},
         MistakeCase{"hidden_file_missing", kTop + Product() + "hidden = [\"GAME.EXE\", \"SAVE.DAT\"]\n",
                     "manifest.toml:9:23: hidden \"SAVE.DAT\" is not in the product's folder files"},
+        MistakeCase{"hidden_folder_itself", kTop + Product() + "hidden = [\"./\"]\n",
+                    "manifest.toml:9:11: hidden \"./\" must name a file or folder inside the product's folder"},
         MistakeCase{"hidden_file_outside", kTop + Product() + "hidden = [\"../stub\"]\n",
                     "manifest.toml:9:11: hidden \"../stub\" must name a file or folder inside the product's folder"},
         MistakeCase{"hidden_in_a_zip_archive",

@@ -471,7 +471,7 @@ class ManifestReader {
       }
       fs::path path = fs::path(name->get()).lexically_normal();
       if (!path.has_filename()) path = path.parent_path();
-      if (path.empty() || path.is_absolute() || *path.begin() == "..")
+      if (path.empty() || path == "." || path.is_absolute() || *path.begin() == "..")
         Error(PositionOf(item.source()), "hidden \"" + name->get() + "\" must name a file or folder inside the "
                                          "product's folder, relative to it");
       else if (!product.files.empty() && !fs::exists(product.files / path))
