@@ -62,6 +62,12 @@ bench-dos: build dos
 	@bench/dos_join.sh $(BUILD)
 	@bench/dos_extractor.sh $(BUILD)
 
+# The MS-DOS installers' archives against zip -9 and 7-Zip: sizes and packing times on the
+# demo, 300 small files and 150 MB of programs and documents (several minutes).
+.PHONY: bench-compression
+bench-compression: build dos
+	@bench/compression.sh $(BUILD)
+
 freestanding-check:
 	@scripts/freestanding_check.sh
 

@@ -6,11 +6,15 @@
 # same run over an archive of one empty file (DOSBox's own start and end).
 # Each figure is the fastest of a few runs (REPEATS, default 3); a busy machine makes
 # DOSBox fall behind its fixed speed and the figures grow. Also prints the extractor's size.
+# The text is deflated twice: by `zip -9` and by `tailpack sfx --dos` (its best compression;
+# TAILPACK names another tailpack to compare with), since encoders differ in the blocks and
+# matches the extractor has to undo.
 # Usage: bench/dos_extractor.sh BUILD_DIR   (needs BUILD_DIR/dos/SFXSTUB.EXE, dosbox, zip, bc)
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench/dos_extractor.sh BUILD_DIR}" && pwd)
 stub=$build/dos/SFXSTUB.EXE
+tailpack=${TAILPACK:-$build/tailpack}
 [ -e "$stub" ] || { echo "dos_extractor: $stub is missing; run make dos first" >&2; exit 1; }
 for tool in dosbox zip awk bc; do
   command -v "$tool" >/dev/null || { echo "dos_extractor: $tool is not installed" >&2; exit 1; }
@@ -47,6 +51,9 @@ make_sfx() {  # name, zip options, file
 make_sfx EMPTY -0 EMPTY.TXT
 make_sfx STORED -0 NOISE.BIN
 make_sfx DEFLATED -9 TEXT.TXT
+mkdir "$work/text"
+cp "$work/files/TEXT.TXT" "$work/text/"
+"$tailpack" sfx --dos --stub "$stub" -o "$work/C/PACKED.EXE" "$work/text" >/dev/null
 
 printf '[cpu]\ncore=normal\ncycles=fixed 20000\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n' \
   > "$work/dosbox.conf"
@@ -76,6 +83,8 @@ stored=$(run STORED)
 check NOISE.BIN
 deflated=$(run DEFLATED)
 check TEXT.TXT
+packed=$(run PACKED)
+check TEXT.TXT
 
 per_byte() { echo "$cycles_per_second * ($1 - $empty) / $size" | bc -l; }
 printf 'SFXSTUB.EXE:                       %6d bytes\n' "$(stat -c %s "$stub")"
@@ -84,3 +93,5 @@ printf 'stored, 3 MB incompressible:       %6.2f s  %5.1f instructions per byte\
   "$stored" "$(per_byte "$stored")"
 printf 'deflated, 3 MB text (%4d KB zip): %6.2f s  %5.1f instructions per output byte\n' \
   "$(($(stat -c %s "$work/DEFLATED.zip") / 1024))" "$deflated" "$(per_byte "$deflated")"
+printf 'deflated by tailpack (%4d KB zip): %6.2f s  %5.1f instructions per output byte\n' \
+  "$((($(stat -c %s "$work/C/PACKED.EXE") - $(stat -c %s "$stub")) / 1024))" "$packed" "$(per_byte "$packed")"

@@ -47,7 +47,8 @@ TEST(TryDos, InstallsTheFirstProductHeadlessAndReportsIt) {
   for (const std::string& line : std::vector<std::string>{
            "The last screen:\n\nThank you.\n", "Installed on C: 3 files, ",
            "  C:\\GAMES\\STARFALL\\STARFALL.DOC  262 bytes\n",
-        "The installer ended with exit code 0.\n", "rm -r '" + scratch.string() + "'\n"})
+           "DOSBox shows neither the dates nor the attributes (read-only, hidden) of the files it\n",
+           "The installer ended with exit code 0.\n", "rm -r '" + scratch.string() + "'\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\nnot in\n" << output;
   EXPECT_EQ(output.find("more keys"), std::string::npos) << output;
 

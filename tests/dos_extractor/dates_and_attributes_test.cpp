@@ -9,6 +9,7 @@
 #include <string>
 
 #include "extractor_run.h"
+#include "support/local_time.h"
 #include "support/raw_zip.h"
 
 namespace dos_extractor_test {
@@ -17,20 +18,9 @@ namespace {
 using test_support::DatedEntry;
 using test_support::DosDate;
 using test_support::DosTime;
+using test_support::LocalTime;
 using test_support::RawEntry;
 using test_support::RawZip;
-
-time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return mktime(&local);
-}
 
 class DatesAndAttributesTest : public ExtractorRunTest {
  protected:

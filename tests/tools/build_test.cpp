@@ -15,6 +15,7 @@
 #include "test_data.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "tailpack/zip_writer.h"
 #include "support/test_folder.h"
 
 namespace tailpack {

@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "tailpack build: unexpected argument \"more.toml\"; see tailpack build --help"},
         CommandLineCase{"build game.toml --target win", 2,
                         "tailpack build: --target must be host or dos, not \"win\"; see tailpack build --help"},
+        CommandLineCase{"build game.toml --compression max", 2,
+                        "tailpack build: --compression must be best, fast or store, not \"max\"; see tailpack build --help"},
+        CommandLineCase{"build game.toml --threads 0", 2,
+                        "tailpack build: --threads must be a number of threads from 1 to 9999, not \"0\"; see tailpack "
+                        "build --help"},
         CommandLineCase{"build game.toml -o", 2, "tailpack build: --output needs a value; see tailpack build --help"},
         CommandLineCase{"pack -o INSTALL title.txt", 2, "tailpack pack: no --stub given; see tailpack pack --help"},
         CommandLineCase{"preview title.txt", 2,

@@ -248,9 +248,10 @@ class DosCommands : public testing::Test {
 TEST_F(DosCommands, ArchiveAndTrailerFollowTheDosStub) {
   Write("game/README.TXT", "read me");
   Write("game/DATA/LEVEL1.DAT", "level one");
+  Write("game/save/slot1.sav", "saved");  // written as DOS writes it, upper case
   const ProgramRun run = Sfx("game");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("OUT.EXE: 3 entries"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("OUT.EXE: 5 entries"), std::string::npos) << run.output;
 
   const Bytes sfx = ReadFileBytes(Path("OUT.EXE"));
   ASSERT_GT(sfx.size(), 11 + kSfxTrailerSize);
@@ -262,15 +263,15 @@ TEST_F(DosCommands, ArchiveAndTrailerFollowTheDosStub) {
 }
 
 TEST_F(DosCommands, RefusalsWriteNothing) {
-  Write("lower/GAME.EXE", "x");
-  Write("lower/data/LEVEL1.DAT", "x");
+  Write("spaced/GAME.EXE", "x");
+  Write("spaced/data/level 1.dat", "x");
   Write("long/LONGNAME1.EXE", "x");
   Write("device/AUX.DAT", "x");
   WriteFileBytes(Path("zip64.zip"), MakeZip({"README.TXT"}, "zip:zip64"));
   const struct {
     const char* source;
     const char* message;
-  } cases[] = {{"lower", "lower: the DOS extractor refuses\n  \"data/\": a lower-case letter"},
+  } cases[] = {{"spaced", "spaced: the DOS extractor refuses\n  \"DATA/LEVEL 1.DAT\": a space"},
                {"long", "\"LONGNAME1.EXE\" is no 8.3 name"},
                {"device", "\"AUX.DAT\" would name the DOS device AUX"},
                {"zip64.zip", "zip64.zip: the DOS extractor cannot read this archive: a ZIP64 archive"}};
@@ -284,7 +285,7 @@ TEST_F(DosCommands, RefusalsWriteNothing) {
 
 TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
   Write("game/GAME.EXE", "x");
-  Write("game/readme.txt", "x");
+  Write("game/readme.text", "x");
   Write("title.txt", "Title");
   Write("installer.toml",
         "target = \"dos\"\noutput = \"OUT.EXE\"\ninstaller_stub = \"INSTALL.EXE\"\n"
@@ -293,7 +294,7 @@ TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
   const ProgramRun run = RunIn(directory_, TailpackProgram() + " build installer.toml");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("installer.toml:11:9: game: the DOS extractor refuses\n"
-                            "  \"readme.txt\": a lower-case letter"),
+                            "  \"README.TEXT\": \"README.TEXT\" is no 8.3 name"),
             std::string::npos)
       << run.output;
   EXPECT_FALSE(std::filesystem::exists(Path("OUT.EXE")));

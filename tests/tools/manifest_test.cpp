@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tailpack/installer_build.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "tailpack/zip_writer.h"
 #include "support/test_folder.h"
 
 namespace tailpack {
@@ -99,9 +101,23 @@ TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
 
 TEST_F(ManifestTest, CommandLineTargetAndOutputWin) {
   Write("manifest.toml", kTop + "target = \"host\"\n" + Product());
-  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("ELSEWHERE.EXE")});
+  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("ELSEWHERE.EXE"), std::nullopt});
   EXPECT_EQ(manifest.target, Target::kDos);
   EXPECT_EQ(manifest.output, "ELSEWHERE.EXE");
+}
+
+TEST_F(ManifestTest, CompressionAndHiddenFilesAreRead) {
+  fs::create_directories(directory_ / "files" / "SAVE");
+  Write("manifest.toml", kTop + Product() + "hidden = [\"GAME.EXE\", \"SAVE/\", \"./SAVE\"]\n");
+  const Manifest plain = ReadManifest(directory_ / "manifest.toml");
+  EXPECT_EQ(plain.compression, Compression::kBest) << "the default";
+  EXPECT_EQ(plain.products.at(0).hidden, (std::set<std::string>{"GAME.EXE", "SAVE"}));
+
+  Write("manifest.toml", kTop + "compression = \"fast\"\n" + Product());
+  EXPECT_EQ(ReadManifest(directory_ / "manifest.toml").compression, Compression::kFast);
+  ManifestOverrides overrides;
+  overrides.compression = Compression::kStore;
+  EXPECT_EQ(ReadManifest(directory_ / "manifest.toml", overrides).compression, Compression::kStore);
 }
 
 TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {
@@ -213,6 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"piece_size_unit", kTop + Product() + "piece_size = \"1.44M\"\n",
                     "manifest.toml:9:14: piece_size must be a number of bytes or a size such as \"1440K\""},
         MistakeCase{"piece_size_zero", kTop + Product() + "piece_size = 0\n", "piece_size must be above 0"},
+        MistakeCase{"unknown_compression", kTop + "compression = \"max\"\n" + Product(),
+                    "manifest.toml:5:15: compression \"max\" is none of \"best\", \"fast\" and \"store\""},
+        MistakeCase{"hidden_not_a_list", kTop + Product() + "hidden = \"GAME.EXE\"\n",
+                    "manifest.toml:9:10: \"hidden\" must be a list of names in quotes"},
+        MistakeCase{"hidden_name_not_a_text", kTop + Product() + "hidden = [1]\n",
+                    "manifest.toml:9:11: \"hidden\" must be a list of names in quotes"},
+        MistakeCase{"hidden_file_missing", kTop + Product() + "hidden = [\"GAME.EXE\", \"SAVE.DAT\"]\n",
+                    "manifest.toml:9:23: hidden \"SAVE.DAT\" is not in the product's folder files"},
+        MistakeCase{"hidden_folder_itself", kTop + Product() + "hidden = [\"./\"]\n",
+                    "manifest.toml:9:11: hidden \"./\" must name a file or folder inside the product's folder"},
+        MistakeCase{"hidden_file_outside", kTop + Product() + "hidden = [\"../stub\"]\n",
+                    "manifest.toml:9:11: hidden \"../stub\" must name a file or folder inside the product's folder"},
+        MistakeCase{"hidden_in_a_zip_archive",
+                    kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nfiles = \"notzip\"\nhidden = [\"A\"]\n",
+                    "manifest.toml:9:10: \"hidden\" names files of a folder"},
         MistakeCase{"no_files", kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\n",
                     "manifest.toml:5:1: product 1 has no \"files\""},
         MistakeCase{"missing_files", kTop + "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nfiles = \"gone\"\n",
@@ -295,12 +326,12 @@ class ManifestBuild : public ManifestTest {
 
 TEST_F(ManifestBuild, TenPiecesPointAtThePieceSize) {
   EXPECT_NE(
-      BuildRefusal(kTop + Product() + "piece_size = 20\n").find("manifest.toml:9:14: product GAME: the extractor of "),
+      BuildRefusal(kTop + Product() + "piece_size = 10\n").find("manifest.toml:9:14: product GAME: the extractor of "),
       std::string::npos);
 }
 
 TEST_F(ManifestBuild, TooManyPiecesNameTheSmallestPieceSizeThatFits) {
-  const std::string message = BuildRefusal(kTop + Product() + "piece_size = 20\n");
+  const std::string message = BuildRefusal(kTop + Product() + "piece_size = 10\n");
   const std::string named = "give a piece size of at least ";
   const std::size_t at = message.find(named);
   ASSERT_NE(at, std::string::npos) << message;
@@ -376,6 +407,19 @@ TEST_F(ManifestBuild, MoreThan64MembersAreRefused) {
     manifest += Product("P" + std::to_string(n)) + "piece_size = " + std::to_string((extractor + 8) / 9) + "\n";
   const std::string message = BuildRefusal(manifest);
   EXPECT_NE(message.find("it reads at most 64"), std::string::npos) << message;
+}
+
+TEST_F(ManifestBuild, InstallersAreTheSameOnOneThreadAndOnTwo) {
+  for (int i = 0; i < 12; ++i) Write("files/FILE" + std::to_string(i) + ".TXT", std::string(5000 + i * 700, 'a' + i));
+  Write("manifest.toml", kTop + Product());
+  for (const Target target : {Target::kHost, Target::kDos}) {
+    const ManifestOverrides overrides{target, directory_ / "OUT.EXE", std::nullopt};
+    Progress quiet(false);
+    Manifest one = ReadManifest(directory_ / "manifest.toml", overrides);
+    Manifest two = one;
+    EXPECT_EQ(BuildFromManifest(one, quiet, 1).file, BuildFromManifest(two, quiet, 2).file)
+        << (target == Target::kDos ? "dos" : "host");
+  }
 }
 
 TEST_F(ManifestBuild, AutoSpaceIsTheExtractorAndEveryFileInWholeClusters) {

@@ -8,6 +8,7 @@
 
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 #include "tailpack/cp437.h"
 #include "tailpack/installer_build.h"
 #include "tailpack/manifest.h"
@@ -22,6 +23,8 @@ struct BuildOptions {
   fs::path manifest;
   std::optional<Target> target;
   std::optional<fs::path> output;
+  std::optional<Compression> compression;
+  unsigned threads = 0;
   bool quiet = false;
 };
 
@@ -44,9 +47,9 @@ void PrintSummary(const fs::path& output, const BuiltInstaller& built) {
 }
 
 void Build(const BuildOptions& options) {
-  Manifest manifest = ReadManifest(options.manifest, {options.target, options.output});
+  Manifest manifest = ReadManifest(options.manifest, {options.target, options.output, options.compression});
   Progress progress = Progress::ForTerminal(options.quiet);
-  const BuiltInstaller built = BuildFromManifest(manifest, progress);
+  const BuiltInstaller built = BuildFromManifest(manifest, progress, options.threads);
 
   if (manifest.output.has_parent_path()) fs::create_directories(manifest.output.parent_path());
   WriteFileBytes(manifest.output, built.file, fs::status(manifest.installer_stub).permissions());
@@ -72,6 +75,16 @@ void ConfigureBuildCommand(CLI::App& command) {
           },
           "host|dos"));
   command.add_option("-o,--output", options->output, "Installer file to write (overrides the manifest)");
+  AddCompressionOption(command, options->compression);
+  command.add_option("--threads", options->threads, "Threads that pack the files (default: one per core)")
+      ->check(CLI::Validator(
+          [](const std::string& value) -> std::string {
+            if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(value) == 0)
+              return "must be a number of threads from 1 to 9999, not \"" + value + "\"";
+            return "";
+          },
+          "N"));
   command.add_flag("-q,--quiet", options->quiet, "No progress line and no summary; errors only");
   command.footer(
       "Makes each product's extractor from its folder or ZIP archive, splits it into archive\n"

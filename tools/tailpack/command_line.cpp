@@ -89,4 +89,18 @@ int RunCommandLine(CLI::App& app, int argc, char** argv) {
   return 0;
 }
 
+void AddCompressionOption(CLI::App& command, std::optional<Compression>& compression) {
+  command
+      .add_option("--compression", compression,
+                  "best (the smallest archive, the default), fast (quicker, larger) or store (none)")
+      ->transform(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const std::optional<Compression> parsed = ParseCompression(value);
+            if (!parsed) return "must be best, fast or store, not \"" + value + "\"";
+            value = std::to_string(static_cast<int>(*parsed));
+            return "";
+          },
+          "best|fast|store"));
+}
+
 }  // namespace tailpack

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "tailpack/file_deflate.h"
 
 namespace tailpack {
 
@@ -30,5 +33,8 @@ struct CommandExit {
 // wrong. Returns the exit code: 0, 1 after a refusal, 2 after a usage error, or a
 // CommandExit's.
 int RunCommandLine(CLI::App& app, int argc, char** argv);
+
+// --compression best|fast|store, for the commands that pack folders.
+void AddCompressionOption(CLI::App& command, std::optional<Compression>& compression);
 
 }  // namespace tailpack

@@ -12,6 +12,7 @@
 #include "tailpack/product_folder_check.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
+#include "tailpack/zip_writer.h"
 
 namespace tailpack {
 namespace {
@@ -32,7 +33,8 @@ struct Extractor {
 
 // The product's extractor: the extractor stub with the product's files appended as a ZIP
 // archive; fills in the required space when it is "auto".
-Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress) {
+Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const Bytes& stub, Progress& progress,
+                        unsigned threads) {
   const auto fail = [&](SourcePosition at, const std::string& message) {
     throw ManifestError({Located(manifest, at, message)});
   };
@@ -40,10 +42,16 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   std::vector<ArchiveEntry> entries;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
+    const bool dos = manifest.target == Target::kDos;
     const bool folder = fs::is_directory(product.files);
-    if (folder) CheckProductFolder(product.files, manifest.target == Target::kDos);
-    zip = folder ? ZipDirectory(product.files, progress.Callback()) : ReadFileBytes(product.files);
-    if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
+    if (folder) CheckProductFolder(product.files, dos);
+    ZipOptions options;
+    options.compression = manifest.compression;
+    options.dos = dos;
+    options.hidden = product.hidden;
+    options.threads = threads;
+    zip = folder ? ZipDirectory(product.files, options, progress.Callback()) : ReadFileBytes(product.files);
+    if (dos) CheckDosZip(zip, product.files, kSfxTrailerSize);
     entries = CheckZip(zip, product.files);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
@@ -82,7 +90,7 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
 
 }  // namespace
 
-BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
+BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress, unsigned threads) {
   // The status line is cleared however the build ends, so that messages start on a clean line.
   const struct ClearProgress {
     Progress& progress;
@@ -99,7 +107,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress) {
   for (ProductSpec& product : manifest.products) {
     Extractor extractor;
     try {
-      extractor = MakeExtractor(manifest, product, extractor_stub, progress);
+      extractor = MakeExtractor(manifest, product, extractor_stub, progress, threads);
     } catch (const ManifestError& error) {
       refusals.push_back(error.what());
       continue;

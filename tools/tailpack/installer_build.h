@@ -35,7 +35,8 @@ struct BuiltInstaller {
 
 // Throws ManifestError, pointing at the manifest, for what the manifest's products cannot
 // make (an archive the extractor refuses, too many pieces, too much required space), and
-// std::runtime_error when the finished installer would not work.
-BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress);
+// std::runtime_error when the finished installer would not work. Folders are packed on
+// `threads` threads (0: one per core); the installer is the same on any number.
+BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress, unsigned threads = 0);
 
 }  // namespace tailpack

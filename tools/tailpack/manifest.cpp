@@ -25,10 +25,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxProducts = ::kMaxProducts;  // the installer's catalogue offers seven products
 constexpr std::int64_t kMaxRequiredSpace = std::numeric_limits<std::int32_t>::max();
 
-constexpr std::array<std::string_view, 7> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",
-                                                   "title_screen", "notice_screen", "product"};
-constexpr std::array<std::string_view, 9> kProductKeys{"base", "title",    "version", "required_space", "directory",
-                                                       "run",  "document", "files",   "piece_size"};
+constexpr std::array<std::string_view, 8> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",
+                                                   "title_screen", "notice_screen", "compression",    "product"};
+constexpr std::array<std::string_view, 10> kProductKeys{"base",     "title", "version",    "required_space",
+                                                        "directory", "run",  "document",   "files",
+                                                        "piece_size", "hidden"};
 
 std::string Join(std::span<const std::string_view> words) {
   std::string text;
@@ -340,6 +341,14 @@ class ManifestReader {
     named_target_ = manifest_.target;
     if (overrides_.target) manifest_.target = *overrides_.target;
 
+    if (const std::optional<std::string> compression = String(table, "compression")) {
+      if (const std::optional<Compression> parsed = ParseCompression(*compression))
+        manifest_.compression = *parsed;
+      else
+        Error(At(table, "compression"), "compression \"" + *compression + "\" is none of \"best\", \"fast\" and \"store\"");
+    }
+    if (overrides_.compression) manifest_.compression = *overrides_.compression;
+
     if (overrides_.output)
       manifest_.output = *overrides_.output;
     else if (const std::optional<std::string> output = String(table, "output"))
@@ -476,8 +485,44 @@ class ManifestReader {
       product.files = *files;
     else if (!table.contains("files"))
       Error(at, "product " + std::to_string(number) + " has no \"files\", the folder or ZIP archive to install");
+    ReadHidden(table, product);
 
     manifest_.products.push_back(std::move(product));
+  }
+
+  // Files and folders of the product's folder, named as they are there, whose MS-DOS
+  // entries get the hidden attribute. A ZIP archive is taken with its own attributes.
+  void ReadHidden(const toml::table& table, ProductSpec& product) {
+    const toml::node* node = table.get("hidden");
+    if (node == nullptr) return;
+    const toml::array* names = node->as_array();
+    if (names == nullptr) {
+      Error(PositionOf(node->source()), "\"hidden\" must be a list of names in quotes, such as [\"SAVE.DAT\"]");
+      return;
+    }
+    if (!product.files.empty() && !fs::is_directory(product.files)) {
+      Error(PositionOf(node->source()),
+            "\"hidden\" names files of a folder; the entries of the ZIP archive in \"files\" keep their own "
+            "attributes");
+      return;
+    }
+    for (const toml::node& item : *names) {
+      const auto* name = item.as_string();
+      if (name == nullptr) {
+        Error(PositionOf(item.source()), "\"hidden\" must be a list of names in quotes, such as [\"SAVE.DAT\"]");
+        continue;
+      }
+      fs::path path = fs::path(name->get()).lexically_normal();
+      if (!path.has_filename()) path = path.parent_path();
+      if (path.empty() || path == "." || path.is_absolute() || *path.begin() == "..")
+        Error(PositionOf(item.source()), "hidden \"" + name->get() + "\" must name a file or folder inside the "
+                                         "product's folder, relative to it");
+      else if (!product.files.empty() && !fs::exists(product.files / path))
+        Error(PositionOf(item.source()),
+              "hidden \"" + name->get() + "\" is not in the product's folder " + product.files.string());
+      else
+        product.hidden.insert(path.generic_string());
+    }
   }
 
   // The output must be none of the files the build reads, and MS-DOS runs only .EXE

@@ -4,12 +4,14 @@
 //   output = "INSTALL"              # paths are relative to the manifest's folder
 //   title_screen = "title.txt"      # screen markup, or a 4000-byte .bin image
 //   notice_screen = "notice.txt"    # optional
+//   compression = "best"            # or "fast" or "store"
 //   [[product]]                     # one to seven of these
 //   base = "STARFALL"
 //   title = "Starfall"
 //   required_space = "auto"         # bytes, "1500K", or "auto"
 //   files = "starfall/"             # a folder or a ZIP archive
 //   piece_size = "1440K"            # optional: archive pieces of at most this size
+//   hidden = ["SAVE.DAT"]           # optional: files of the folder MS-DOS entries mark hidden
 //
 // Every mistake is reported with the manifest's file name, line and column.
 #pragma once
@@ -17,10 +19,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tailpack/file_deflate.h"
 #include "tailpack/product_info.h"
 #include "tailpack/screen_text.h"
 
@@ -44,6 +48,7 @@ struct ProductSpec {
   bool auto_space = false;
   std::filesystem::path files;   // a folder, or a ZIP archive taken as it is
   std::uint64_t piece_size = 0;  // 0: the whole extractor in one piece
+  std::set<std::string> hidden;  // names relative to the folder, '/' between components
   SourcePosition at;             // the [[product]] header
   SourcePosition files_at;
   SourcePosition piece_size_at;
@@ -53,6 +58,7 @@ struct ProductSpec {
 struct Manifest {
   std::filesystem::path file;  // as given, for messages
   Target target = Target::kHost;
+  Compression compression = Compression::kBest;
   std::filesystem::path output;
   std::filesystem::path installer_stub;
   std::filesystem::path extractor_stub;
@@ -65,6 +71,7 @@ struct Manifest {
 struct ManifestOverrides {
   std::optional<Target> target;
   std::optional<std::filesystem::path> output;
+  std::optional<Compression> compression;
   bool screens_only = false;  // for a preview: neither the stubs nor the output are needed
 };
 

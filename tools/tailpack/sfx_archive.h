@@ -1,5 +1,5 @@
-// Self-extracting archives: an extractor program, a ZIP archive of the product's files and
-// the trailer that points at the archive (extractor/sfx_trailer.h).
+// Self-extracting archives: an extractor program, a ZIP archive of the product's files
+// (zip_writer.h) and the trailer that points at the archive (extractor/sfx_trailer.h).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,8 @@
 #include <vector>
 
 #include "library_io/library_format.h"
-#include "tailpack/progress.h"
 
 namespace tailpack {
-
-// The directories and regular files under directory, in name order, as a ZIP archive.
-// progress counts the bytes of the files read so far.
-Bytes ZipDirectory(const std::filesystem::path& directory, const ProgressCallback& progress = {});
 
 struct ArchiveEntry {
   std::string name;  // as stored, '/' between components; directories end with '/'

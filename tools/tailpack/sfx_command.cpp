@@ -1,16 +1,19 @@
 // tailpack sfx -o OUT [--dos] [--stub FILE] DIR_OR_ZIP
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
+#include "tailpack/command_line.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/output_check.h"
 #include "tailpack/product_folder_check.h"
 #include "tailpack/program_directory.h"
 #include "tailpack/sfx_archive.h"
+#include "tailpack/zip_writer.h"
 
 namespace tailpack {
 namespace {
@@ -22,6 +25,7 @@ struct SfxOptions {
   fs::path stub;
   fs::path source;
   bool dos = false;
+  std::optional<Compression> compression;
 };
 
 fs::path DefaultStub(bool dos) {
@@ -38,7 +42,10 @@ void MakeSfx(const SfxOptions& options) {
   const Bytes stub = ReadFileBytes(stub_path);
   const bool folder = fs::is_directory(options.source);
   if (folder) CheckProductFolder(options.source, options.dos);
-  const Bytes zip = folder ? ZipDirectory(options.source) : ReadFileBytes(options.source);
+  ZipOptions zip_options;
+  zip_options.compression = options.compression.value_or(Compression::kBest);
+  zip_options.dos = options.dos;
+  const Bytes zip = folder ? ZipDirectory(options.source, zip_options) : ReadFileBytes(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
   // alone, so that both kinds of self-extracting archive can be read the same way. Its own
   // refusals come first, in its words.
@@ -58,15 +65,17 @@ void ConfigureSfxCommand(CLI::App& command) {
                    "For MS-DOS: the stub dos/SFXSTUB.EXE next to tailpack, and only entries it can write");
   command.add_option("--stub", options->stub,
                      "Extractor program to put in front (default: sfx_stub, or dos/SFXSTUB.EXE with --dos, next to tailpack)");
+  AddCompressionOption(command, options->compression);
   command.add_option("source", options->source, "Directory to pack, or a ZIP archive taken as it is")->required();
   command.footer(
       "The result runs as `OUT [-o]` and writes its files into the current directory;\n"
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
       "the extractor would refuse (absolute names, \"..\", drive letters, links,\n"
       "encrypted entries, methods it cannot unpack such as Deflate64, damaged headers)\n"
-      "are refused here, each named. With --dos every name must be an upper-case 8.3\n"
-      "DOS path of at most 79 characters, and the archive must be one SFXSTUB.EXE\n"
-      "reads: no ZIP64, entries stored or deflated, not encrypted.");
+      "are refused here, each named. With --dos a folder's entries are written as made on\n"
+      "MS-DOS (letters upper case, read-only and archive attributes, DOS dates); every name\n"
+      "must be an 8.3 DOS path of at most 79 characters, and the archive must be one\n"
+      "SFXSTUB.EXE reads: no ZIP64, entries stored or deflated, not encrypted.");
   command.callback([options] { MakeSfx(*options); });
 }
 

@@ -304,6 +304,9 @@ void Try(const TryOptions& options) {
   }
 
   ReportDriveC(scratch / "C", options.list);
+  if (options.dos)
+    std::cout << "DOSBox shows neither the dates nor the attributes (read-only, hidden) of the files it\n"
+                 "writes into a folder: a real MS-DOS disk gets the archive's.\n";
   if (!ending.finished)
     std::cout << "DOSBox did not end within " << kHeadlessSeconds << " seconds and was stopped.\n";
   else if (ending.signal != 0)

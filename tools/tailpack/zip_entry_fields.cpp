@@ -1,0 +1,40 @@
+#include "tailpack/zip_entry_fields.h"
+
+namespace tailpack {
+namespace {
+
+constexpr std::uint8_t kReadOnly = 0x01;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kArchive = 0x20;
+
+constexpr DosDateTime kFirstDosTime{(0 << 9) | (1 << 5) | 1, 0};                          // 1980-01-01 00:00:00
+constexpr DosDateTime kLastDosTime{(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};  // 2107-12-31 23:59:58
+
+}  // namespace
+
+DosDateTime ToDosDateTime(std::time_t time) {
+  const std::time_t even = time + (time & 1);
+  std::tm local{};
+  if (localtime_r(&even, &local) == nullptr) return time < 0 ? kFirstDosTime : kLastDosTime;
+  const int year = local.tm_year + 1900;
+  if (year < 1980) return kFirstDosTime;
+  if (year > 2107) return kLastDosTime;
+  return {static_cast<std::uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday),
+          static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2)};
+}
+
+std::string DosStoredName(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+std::uint8_t DosAttributes(bool directory, mode_t mode, bool hidden) {
+  std::uint8_t attributes = directory ? kDirectory : kArchive;
+  if (!directory && (mode & S_IWUSR) == 0) attributes |= kReadOnly;
+  if (hidden) attributes |= kHidden;
+  return attributes;
+}
+
+}  // namespace tailpack
