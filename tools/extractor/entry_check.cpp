@@ -13,18 +13,6 @@ constexpr std::array<std::uint16_t, 5> kHostMethods{kMethodStored, kMethodDeflat
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
 // Names are taken as DOS and Windows tools write them too: '\' separates components.
 std::string NameRefusal(const ZipRecord& record) {
   const std::string_view name = record.name;

@@ -4,10 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "library_io/library_writer.h"
-#include "tailpack/dos_zip.h"
+#include "tailpack/extractor_archive.h"
 #include "tailpack/verify.h"
 #include "tailpack/product_info.h"
 #include "tailpack/sfx_archive.h"
@@ -38,10 +37,12 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   std::vector<ArchiveEntry> entries;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
-    zip = fs::is_directory(product.files) ? ZipDirectory(product.files, progress.Callback())
-                                          : ReadFileBytes(product.files);
-    if (manifest.target == Target::kDos) CheckDosZip(zip, product.files, kSfxTrailerSize);
-    entries = CheckZip(zip, product.files);
+    const bool made = fs::is_directory(product.files);
+    CheckedArchive archive = CheckForExtractor(
+        made ? ZipDirectory(product.files, progress.Callback()) : ReadFileBytes(product.files), product.files,
+        manifest.target == Target::kDos, !made);
+    zip = std::move(archive.zip);
+    entries = std::move(archive.entries);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }

@@ -3,10 +3,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
-#include "tailpack/dos_zip.h"
+#include "tailpack/extractor_archive.h"
 #include "tailpack/output_check.h"
 #include "tailpack/program_directory.h"
 #include "tailpack/sfx_archive.h"
@@ -35,13 +34,13 @@ void MakeSfx(const SfxOptions& options) {
   const fs::path stub_path = options.stub.empty() ? DefaultStub(options.dos) : options.stub;
   CheckOutputIsNoInput(options.output, {{"the stub", stub_path}, {"the source", options.source}});
   const Bytes stub = ReadFileBytes(stub_path);
-  const Bytes zip = fs::is_directory(options.source) ? ZipDirectory(options.source) : ReadFileBytes(options.source);
+  const bool made = fs::is_directory(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
-  // alone, so that both kinds of self-extracting archive can be read the same way. Its own
-  // refusals come first, in its words.
-  if (options.dos) CheckDosZip(zip, options.source, kSfxTrailerSize);
-  const std::size_t entries = CheckZip(zip, options.source).size();
-  const Bytes sfx = JoinSfx(stub, zip);
+  // alone, so that both kinds of self-extracting archive can be read the same way.
+  const CheckedArchive archive = CheckForExtractor(made ? ZipDirectory(options.source) : ReadFileBytes(options.source),
+                                                   options.source, options.dos, !made);
+  const std::size_t entries = archive.entries.size();
+  const Bytes sfx = JoinSfx(stub, archive.zip);
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
 }
@@ -61,9 +60,11 @@ void ConfigureSfxCommand(CLI::App& command) {
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
       "the extractor would refuse (absolute names, \"..\", drive letters, links,\n"
       "encrypted entries, methods it cannot unpack such as Deflate64, damaged headers)\n"
-      "are refused here, each named. With --dos every name must be an upper-case 8.3\n"
-      "DOS path of at most 79 characters, and the archive must be one SFXSTUB.EXE\n"
-      "reads: no ZIP64, entries stored or deflated, not encrypted.");
+      "are refused here, each named, and so is an archive without entries; an\n"
+      "archive taken as it is must hold sound data. With --dos the archive is held\n"
+      "to SFXSTUB.EXE's own check: every name, upper-cased as DOS takes it, an 8.3\n"
+      "DOS path of at most 79 characters, at most 8192 entries, no ZIP64, entries\n"
+      "stored or deflated, not encrypted; the names are written upper-cased.");
   command.callback([options] { MakeSfx(*options); });
 }
 
