@@ -4,7 +4,10 @@
 // the same archives.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -122,15 +125,38 @@ TEST_P(HostileArchives, ExtractorRefusesTheWholeArchiveAndWritesNothing) {
   EXPECT_EQ(Drive(), before);
 }
 
+// The entry that the DOS packer names: the DOS extractor's check takes names as DOS takes
+// them (upper case; cut at a NUL; backslashes once the name itself is sound), and writes
+// some archives the host extractor refuses (nullptr), so its packer takes them too.
+std::optional<std::string> DosNamed(const HostileCase& c) {
+  static const std::map<std::string, const char*> otherwise = {
+      {"local_header_names_another_file", nullptr},  // it reads no name from the local header
+      {"two_records_over_one_local_header", nullptr},  // both files get the one entry's data
+      {"a_file_and_a_directory", "SAME"},
+      {"below_a_file", "PLAIN\\INNER.TXT"},
+      {"nul_in_the_name", "NUL"}};
+  if (const auto found = otherwise.find(c.what); found != otherwise.end()) {
+    if (found->second == nullptr) return std::nullopt;
+    return found->second;
+  }
+  std::string name = c.named;
+  for (char& letter : name) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return name;
+}
+
 TEST_P(HostileArchives, PackersRefuseTheArchiveNamingTheEntry) {
   const HostileCase& c = GetParam();
   WriteFileBytes(Path("bad.zip"), ToBytes(MakeHostileZip(c)));
   Write("SFXSTUB.EXE", "MZ stand-in");
-  for (const char* dos : {"", "--dos --stub SFXSTUB.EXE "}) {
-    const ProgramRun run = Tailpack(std::string("sfx ") + dos + "-o out.sfx bad.zip");
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find(std::string("\"") + c.named + "\": "), std::string::npos) << dos << run.output;
-    EXPECT_FALSE(fs::exists(Path("out.sfx")));
+  for (const bool dos : {false, true}) {
+    const std::optional<std::string> named = dos ? DosNamed(c) : std::optional<std::string>(c.named);
+    fs::remove(Path("out.sfx"));
+    const ProgramRun run = Tailpack(std::string("sfx ") + (dos ? "--dos --stub SFXSTUB.EXE " : "") + "-o out.sfx bad.zip");
+    EXPECT_EQ(run.exit_code, named ? 1 : 0) << dos << run.output;
+    if (named) {
+      EXPECT_NE(run.output.find("\"" + *named + "\": "), std::string::npos) << dos << run.output;
+    }
+    EXPECT_EQ(fs::exists(Path("out.sfx")), !named) << dos;
   }
 }
 

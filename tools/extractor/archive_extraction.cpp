@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -181,6 +183,28 @@ ExtractionReport Refuse(const CentralDirectory& directory, bool overwrite) {
   return report;
 }
 
+// UTF-8 as the locale of the calling thread while it lives: libarchive gives names in the
+// locale's characters, and names flagged as UTF-8 are written as stored whatever the
+// user's locale (sfx_stub sets it for the whole program; a packer checking the data reads
+// the names the same way).
+class Utf8Names {
+ public:
+  Utf8Names() : utf8_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+    if (utf8_ != locale_t{}) previous_ = ::uselocale(utf8_);
+  }
+  ~Utf8Names() {
+    if (utf8_ == locale_t{}) return;
+    ::uselocale(previous_);
+    ::freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_{};
+};
+
 // What is done with each entry that libarchive reads and that is matched to its record;
 // gives the reason it failed, or "".
 using EntryVisit =
@@ -190,6 +214,7 @@ using EntryVisit =
 // record by name. Gives a line for every entry that failed or that libarchive never read.
 std::vector<std::string> ReadEntries(ArchiveSource& source, const CentralDirectory& directory, const EntryVisit& visit) {
   std::vector<std::string> failures;
+  const Utf8Names utf8_names;
   // libarchive reads the entries up to the end record; a long comment behind it would hide
   // the record from its search.
   const std::uint64_t visible = directory.end_record + kEndRecordSize;
@@ -215,7 +240,10 @@ std::vector<std::string> ReadEntries(ArchiveSource& source, const CentralDirecto
       // libarchive's entry is matched to its record by name. What is written where, and
       // the size and CRC it must have, are the record's; the data, time and permissions
       // come from libarchive.
-      if (const std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done)) {
+      // Its name in the locale's characters, or UTF-8 where the locale has none for it.
+      std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done);
+      if (!index) index = NextRecord(by_name, archive_entry_pathname_utf8(entry), done);
+      if (index) {
         const ZipRecord& record = directory.records[*index];
         done[*index] = true;
         if (const std::string failure = visit(reader.get(), entry, record, reader_lost); !failure.empty())
