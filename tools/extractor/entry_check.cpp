@@ -11,6 +11,9 @@ namespace {
 // Deflate64 (9) and the rest it cannot.
 constexpr std::array<std::uint16_t, 5> kHostMethods{kMethodStored, kMethodDeflated, 12, 14, 98};
 
+// The longest file name that Linux file systems hold.
+constexpr std::size_t kMaxComponent = 255;
+
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Names are taken as DOS and Windows tools write them too: '\' separates components.
@@ -26,6 +29,7 @@ std::string NameRefusal(const ZipRecord& record) {
     while (stop < end && !IsSeparator(name[stop])) ++stop;
     const std::string_view component = name.substr(start, stop - start);
     if (component == "..") return "a name that leaves the directory";
+    if (component.size() > kMaxComponent) return "a name component longer than 255 bytes, which no file system holds";
     if (component.empty() || component == ".") return "an empty or \".\" name component";
     if (component.size() >= 2 && component[1] == ':' &&
         ((component[0] >= 'A' && component[0] <= 'Z') || (component[0] >= 'a' && component[0] <= 'z')))
