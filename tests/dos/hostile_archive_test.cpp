@@ -100,12 +100,13 @@ std::vector<RawEntry> AfterASoundOne(std::vector<RawEntry> entries) {
 TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
   std::vector<Case> cases;
   for (const char* name : {"...\\EVIL.TXT", "....\\EVIL.TXT", ". .\\EVIL.TXT", "SUB\\.. \\.. \\EVIL.TXT", "CON ",
-                           "CON .TXT", "README.TXTX", "readme.txt", "LONGFILENAME1.TXT", "C:EVIL.TXT", "seed.tar.gz",
+                           "CON .TXT", "README.TXTX", "longname1.txt", "LONGFILENAME1.TXT", "C:EVIL.TXT", "seed.tar.gz",
                            "[BRACKET].TXT", "CAF\x90.TXT", "SUB/CAF\xC3\x89.TXT", "EMMXXXX0", "SUB/EMMXXXX0.TXT",
                            // ANSI.SYS would take this one as a command to clear the screen.
                            "\x1B[2J.TXT"})
     cases.push_back({name, AfterASoundOne({File(name)})});
   cases.push_back({"README.TXT and README.TXTX", {File("README.TXT"), File("README.TXTX")}});
+  cases.push_back({"readme.txt and README.TXT, one name to DOS", AfterASoundOne({File("readme.txt"), File("README.TXT")})});
   cases.push_back({"two long names", AfterASoundOne({File("LONGFILENAME1.TXT"), File("LONGFILENAME2.TXT")})});
   cases.push_back({"links", AfterASoundOne({Link("FLINK", "OK.TXT"), Link("INSECURE.LIN", "../outside")})});
   cases.push_back({"a second local header past the end", AfterASoundOne({File("SECOND.TXT")}), {},
