@@ -110,10 +110,13 @@ std::string DosName(const tailpack::ZipRecord& record) {
 
 class PeerArchiveTest : public ExtractorRunTest {
  protected:
-  // The packer's refusal, or "" when it accepts the archive.
+  // The stand-in for the extractor program in front of the archive.
+  const std::string kProgram = "MZ program\r\n";
+
+  // The packer's refusal, or "" when it accepts the archive behind the stand-in program.
   std::string PackerRefusal(const Bytes& zip, const fs::path& path, bool dos) {
     try {
-      tailpack::CheckForExtractor(zip, path, dos, true);
+      tailpack::MakeSelfExtractor(Bytes(kProgram.begin(), kProgram.end()), zip, path, dos, true);
       return "";
     } catch (const std::runtime_error& error) {
       return error.what();
@@ -156,8 +159,8 @@ class PeerArchiveTest : public ExtractorRunTest {
     fs::create_directories(Drive('C'));
     MoveIntoNestedDirectory();
     WriteHostFile('C', "KEEP", "keep");
-    std::string program = "MZ program\r\n" + std::string(zip.begin(), zip.end());
-    const tailpack::SfxTrailer trailer = tailpack::EncodeSfxTrailer(12);
+    std::string program = kProgram + std::string(zip.begin(), zip.end());
+    const tailpack::SfxTrailer trailer = tailpack::EncodeSfxTrailer(kProgram.size());
     program.append(trailer.begin(), trailer.end());
     PutProgram(program);
     const std::string nested = (Drive('C') / "ONE" / "TWO").lexically_relative(Root()).generic_string() + "/";

@@ -30,14 +30,14 @@ std::optional<std::string> DosNameRefusal(const std::string& name);
 std::vector<ArchiveEntry> CheckDosZip(std::span<const std::uint8_t> zip, const std::filesystem::path& source,
                                       std::size_t trailer_size);
 
-// Unpacks every file entry of an archive that CheckDosZip accepted, as the extractor
-// unpacks it, and throws std::runtime_error naming source and every entry whose data is
+// Unpacks every file entry of an archive that CheckDosZip accepted (with nothing behind
+// it, or the whole program), as the extractor unpacks it, and throws std::runtime_error naming source and every entry whose data is
 // damaged (its size or CRC is not the one stated).
 void CheckDosZipData(std::span<const std::uint8_t> zip, const std::filesystem::path& source);
 
-// The archive with every entry's name as DOS takes it, in its directory record and its
-// local header: what the extractor writes is what the archive shows. The archive must be
-// one that CheckDosZip accepted.
+// The archive, or the whole program, with every entry's name as DOS takes it, in its
+// directory record and its local header: what the extractor writes is what the archive
+// shows. It must be one that CheckDosZip accepted, as it lies in its file.
 Bytes WithDosNames(Bytes zip);
 
 }  // namespace tailpack

@@ -5,16 +5,17 @@
 
 #include "extractor/archive_extraction.h"
 #include "extractor/archive_source.h"
-#include "extractor/sfx_trailer.h"
 #include "tailpack/dos_zip.h"
 
 namespace tailpack {
 
-CheckedArchive CheckForExtractor(Bytes zip, const std::filesystem::path& source, bool dos, bool check_data) {
+SelfExtractor MakeSelfExtractor(const Bytes& stub, const Bytes& zip, const std::filesystem::path& source, bool dos,
+                                bool check_data) {
   if (dos) {
-    std::vector<ArchiveEntry> entries = CheckDosZip(zip, source, kSfxTrailerSize);
-    if (check_data) CheckDosZipData(zip, source);
-    return {WithDosNames(std::move(zip)), std::move(entries)};
+    Bytes program = JoinSfx(stub, zip);
+    std::vector<ArchiveEntry> entries = CheckDosZip(program, source, 0);
+    if (check_data) CheckDosZipData(program, source);
+    return {WithDosNames(std::move(program)), std::move(entries)};
   }
   std::vector<ArchiveEntry> entries = CheckZip(zip, source);
   if (check_data) {
@@ -23,7 +24,7 @@ CheckedArchive CheckForExtractor(Bytes zip, const std::filesystem::path& source,
     for (const std::string& line : DamagedEntries(bytes)) damaged += "\n  " + line;
     if (!damaged.empty()) throw std::runtime_error(source.string() + ": the extractor would not write" + damaged);
   }
-  return {std::move(zip), std::move(entries)};
+  return {JoinSfx(stub, zip), std::move(entries)};
 }
 
 }  // namespace tailpack

@@ -12,14 +12,17 @@
 
 namespace tailpack {
 
-struct CheckedArchive {
-  Bytes zip;  // for MS-DOS with the names as DOS takes them
+struct SelfExtractor {
+  Bytes program;  // the stub, the archive (for MS-DOS with the names as DOS takes them), the trailer
   std::vector<ArchiveEntry> entries;
 };
 
-// Throws std::runtime_error naming source when the extractor would not extract the whole
-// archive. With check_data, for an archive read from a file rather than made here, each
-// entry's data is unpacked too and must have the size and CRC its entry states.
-CheckedArchive CheckForExtractor(Bytes zip, const std::filesystem::path& source, bool dos, bool check_data);
+// The stub followed by the archive and the trailer (JoinSfx). Throws std::runtime_error
+// naming source when the extractor would not extract the whole archive; the DOS extractor's
+// check runs on the whole program, as the extractor finds the archive in its own file. With
+// check_data, for an archive read from a file rather than made here, each entry's data is
+// unpacked too and must have the size and CRC its entry states.
+SelfExtractor MakeSelfExtractor(const Bytes& stub, const Bytes& zip, const std::filesystem::path& source, bool dos,
+                                bool check_data);
 
 }  // namespace tailpack

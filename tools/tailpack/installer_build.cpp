@@ -33,20 +33,18 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   const auto fail = [&](SourcePosition at, const std::string& message) {
     throw ManifestError({Located(manifest, at, message)});
   };
-  Bytes zip;
-  std::vector<ArchiveEntry> entries;
+  SelfExtractor made_sfx;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
     const bool made = fs::is_directory(product.files);
-    CheckedArchive archive = CheckForExtractor(
-        made ? ZipDirectory(product.files, progress.Callback()) : ReadFileBytes(product.files), product.files,
-        manifest.target == Target::kDos, !made);
-    zip = std::move(archive.zip);
-    entries = std::move(archive.entries);
+    made_sfx = MakeSelfExtractor(stub,
+                                 made ? ZipDirectory(product.files, progress.Callback()) : ReadFileBytes(product.files),
+                                 product.files, manifest.target == Target::kDos, !made);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }
-  Extractor extractor{JoinSfx(stub, zip)};
+  const std::vector<ArchiveEntry>& entries = made_sfx.entries;
+  Extractor extractor{std::move(made_sfx.program)};
 
   if (product.auto_space) {
     std::uint64_t space = extractor.bytes.size();

@@ -37,10 +37,11 @@ void MakeSfx(const SfxOptions& options) {
   const bool made = fs::is_directory(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
   // alone, so that both kinds of self-extracting archive can be read the same way.
-  const CheckedArchive archive = CheckForExtractor(made ? ZipDirectory(options.source) : ReadFileBytes(options.source),
-                                                   options.source, options.dos, !made);
-  const std::size_t entries = archive.entries.size();
-  const Bytes sfx = JoinSfx(stub, archive.zip);
+  const SelfExtractor made_sfx =
+      MakeSelfExtractor(stub, made ? ZipDirectory(options.source) : ReadFileBytes(options.source), options.source,
+                        options.dos, !made);
+  const std::size_t entries = made_sfx.entries.size();
+  const Bytes& sfx = made_sfx.program;
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
 }
