@@ -220,7 +220,7 @@ std::vector<std::string> ReadEntries(ArchiveSource& source, const CentralDirecto
   const std::uint64_t visible = directory.end_record + kEndRecordSize;
   ArchiveReader reader = source.Open(visible);
   // A directory may be in the archive more than once; every other name once. libarchive
-  // names an entry by its Unicode Path field or by its stored bytes: both find it.
+  // names an entry as the extractor does, or by its stored bytes: both find it.
   RecordsByName by_name;
   for (std::size_t i = 0; i < directory.records.size(); ++i) {
     const ZipRecord& record = directory.records[i];

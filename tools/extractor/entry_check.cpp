@@ -23,6 +23,9 @@ std::string NameRefusal(const ZipRecord& record) {
   if (name.find('\0') != std::string_view::npos) return "a NUL byte in its name";
   if (IsSeparator(name.front())) return "an absolute name";
   if (record.flags & kFlagUtf8Name && !ValidUtf8(name)) return "a name flagged as UTF-8 that is no valid UTF-8";
+  // Its reader takes such a field for the name and then has none to give.
+  if (!record.unicode_path.empty() && record.unicode_path != record.name)
+    return "a Unicode Path field for its name that is no valid UTF-8";
   const std::size_t end = IsSeparator(name.back()) ? name.size() - 1 : name.size();
   for (std::size_t start = 0; start <= end;) {
     std::size_t stop = start;

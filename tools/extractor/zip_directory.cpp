@@ -110,14 +110,17 @@ void ReadZip64Extra(std::span<const std::uint8_t> extra, ZipRecord& record, bool
   if (offset_32) next(record.local_header);
 }
 
-// The name of a sound Unicode Path field: version 1, the CRC of the stored name, UTF-8.
-std::optional<std::string> UnicodePath(std::span<const std::uint8_t> extra, const std::string& stored) {
+// The record's name from its stored bytes and its Unicode Path field: the field's text when
+// the field is sound (version 1, the CRC of the stored name, UTF-8), else the stored bytes.
+void TakeName(std::span<const std::uint8_t> extra, ZipRecord& record) {
+  record.name = record.stored_name;
   const auto field = ExtraField(extra, kUnicodePathId);
-  if (!field || field->size() < 5 || (*field)[0] != 1) return std::nullopt;
+  if (!field || field->size() < 5 || (*field)[0] != 1) return;
+  const std::string& stored = record.stored_name;
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(stored.data()), static_cast<uInt>(stored.size()));
-  std::string name(field->begin() + 5, field->end());
-  if (Long(*field, 1) != crc || name.empty() || !ValidUtf8(name)) return std::nullopt;
-  return name;
+  if (Long(*field, 1) != crc) return;  // written for another name: the name was changed since
+  record.unicode_path.assign(field->begin() + 5, field->end());
+  if (ValidUtf8(record.unicode_path)) record.name = record.unicode_path;
 }
 
 std::string LocalHeaderDamage(ArchiveSource& source, const ZipRecord& record, std::uint64_t directory) {
@@ -133,7 +136,7 @@ std::string LocalHeaderDamage(ArchiveSource& source, const ZipRecord& record, st
   std::string name(name_length, '\0');
   if (!source.ReadAt(record.local_header + kLocalHeaderSize,
                      std::span(reinterpret_cast<std::uint8_t*>(name.data()), name.size())) ||
-      name != record.name)
+      name != record.stored_name)
     return "its local header names another file";
   const std::uint16_t kept = kFlagEncrypted | kFlagStrongEncryption | kFlagUtf8Name;
   if ((Word(header, 6) & kept) != (record.flags & kept) || Word(header, 8) != record.method)
@@ -182,7 +185,7 @@ CentralDirectory ReadZipDirectory(ArchiveSource& source, std::uint64_t end_searc
     record.stored_name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize),
                               bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize + name_length));
     const auto extra = std::span(bytes).subspan(at + kDirectoryRecordSize + name_length, extra_length);
-    record.name = UnicodePath(extra, record.stored_name).value_or(record.stored_name);
+    TakeName(extra, record);
     ReadZip64Extra(extra, record, record.compressed_size == kMore32, record.size == kMore32,
                    record.local_header == kMore32);
     if (record.local_header > ~base) throw ZipFormatError("damaged ZIP archive (an offset beyond any archive)");

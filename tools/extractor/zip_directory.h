@@ -23,7 +23,8 @@ struct ZipRecord {
   // of the stored name matches, its text is UTF-8), as the unzip tools take it; otherwise
   // the stored bytes.
   std::string name;
-  std::string stored_name;  // the bytes as stored
+  std::string stored_name;   // the bytes as stored
+  std::string unicode_path;  // the text of a Unicode Path field for the stored name, else 
   std::uint16_t made_by = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
