@@ -13,7 +13,7 @@ tailpack=$build/tailpack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor,verify_agreement}
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor,verify_agreement,archive_agreement}
 
 # A small stub keeps the installers small, so that the fuzzer runs them fast.
 printf 'MZ stub of a fuzz seed\n' > "$work/stub"
@@ -81,6 +81,13 @@ small_installer no_product
 
 # The MS-DOS extractor reads the same archives, bare and behind a program.
 cp "$out/extractor/"* "$out/dos_extractor/"
+# The packers' checks against their extractors: these archives, and other projects' test
+# archives where they lie beside the repository (PEER_ZIPS), which both sides judge alike.
+cp "$out/extractor/"* "$out/archive_agreement/"
+peer_zips=${PEER_ZIPS:-$root/../shared/peer-zips}
+if [ -d "$peer_zips" ]; then
+  find "$peer_zips" -type f ! -name '*.md' ! -name '*.SOURCES' -exec cp -t "$out/archive_agreement/" {} +
+fi
 cat "$work/stub" "$out/extractor/GAME.zip" > "$out/dos_extractor/GAME.sfx"
 
 # Catalogue inputs: a byte that picks the member names, then members cut at "\n@@\n".

@@ -100,12 +100,13 @@ std::vector<RawEntry> AfterASoundOne(std::vector<RawEntry> entries) {
 TEST_F(HostileArchiveInDosBox, RefusedArchivesWriteNothingAnywhere) {
   std::vector<Case> cases;
   for (const char* name : {"...\\EVIL.TXT", "....\\EVIL.TXT", ". .\\EVIL.TXT", "SUB\\.. \\.. \\EVIL.TXT", "CON ",
-                           "CON .TXT", "README.TXTX", "readme.txt", "LONGFILENAME1.TXT", "C:EVIL.TXT", "seed.tar.gz",
+                           "CON .TXT", "README.TXTX", "longname1.txt", "LONGFILENAME1.TXT", "C:EVIL.TXT", "seed.tar.gz",
                            "[BRACKET].TXT", "CAF\x90.TXT", "SUB/CAF\xC3\x89.TXT", "EMMXXXX0", "SUB/EMMXXXX0.TXT",
                            // ANSI.SYS would take this one as a command to clear the screen.
                            "\x1B[2J.TXT"})
     cases.push_back({name, AfterASoundOne({File(name)})});
   cases.push_back({"README.TXT and README.TXTX", {File("README.TXT"), File("README.TXTX")}});
+  cases.push_back({"readme.txt and README.TXT, one name to DOS", AfterASoundOne({File("readme.txt"), File("README.TXT")})});
   cases.push_back({"two long names", AfterASoundOne({File("LONGFILENAME1.TXT"), File("LONGFILENAME2.TXT")})});
   cases.push_back({"links", AfterASoundOne({Link("FLINK", "OK.TXT"), Link("INSECURE.LIN", "../outside")})});
   cases.push_back({"a second local header past the end", AfterASoundOne({File("SECOND.TXT")}), {},
@@ -223,6 +224,51 @@ TEST_F(HostileArchiveInDosBox, ArchivesFromZipAnd7ZipExtractByteForByte) {
   for (size_t n = 0; n < commands.size(); ++n) {
     EXPECT_EQ(ExitCode(n), 0) << commands[n] << ": " << Said(n);
     EXPECT_EQ(test_platform::TreeBelow(Drive().Path(Directory(n))), expected) << commands[n];
+  }
+}
+
+// A handful of other projects' test archives (/work/shared/peer-zips, or
+// TAILPACK_PEER_ZIPS): names in lower case, an empty
+// archive, and damaged ones whose end records disagree with their directories or point
+// to ZIP64 records. Extracted, a tree is Info-ZIP unzip's with the names as DOS takes them.
+TEST_F(HostileArchiveInDosBox, PeerArchivesExtractAsDosTakesThemOrNotAtAll) {
+  const char* set = std::getenv("TAILPACK_PEER_ZIPS");
+  const fs::path peer_zips = set != nullptr ? fs::path(set) : fs::path("/work/shared/peer-zips");
+  if (!fs::is_directory(peer_zips)) GTEST_SKIP() << peer_zips << " is missing";
+  const struct {
+    const char* archive;
+    int exit_code;
+  } cases[] = {{"libarchive/libarchive__test__test_compat_zip_4.zip", 0},
+               {"libarchive/libarchive__test__test_compat_zip_2.zip", 0},
+               {"libarchive/unzip__test__test_singlefile.zip", 0},
+               {"mixed/libzip__testempty.zip", 0},
+               {"mixed/libzip__incons-file-count-low.zip", 2},
+               {"mixed/libzip__incons-eocd64.zip", 2},
+               {"mixed/rczip__archive-oob.zip", 2}};
+  const std::string stub = ReadHostFile(DosProgram("SFXSTUB.EXE"));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    ASSERT_TRUE(fs::is_regular_file(peer_zips / cases[n].archive)) << cases[n].archive;
+    WriteHostFile(Drive().Path("P" + std::to_string(n) + ".EXE"), stub + ReadHostFile(peer_zips / cases[n].archive));
+    fs::create_directories(Drive().Path(Directory(n)));
+  }
+  fs::create_directories(Drive().Path("CODES"));
+  ASSERT_TRUE(RunAll(std::size(cases), ""));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    EXPECT_EQ(ExitCode(n), cases[n].exit_code) << cases[n].archive << ": " << Said(n);
+    FileTree expected;
+    if (cases[n].exit_code == 0) {
+      const fs::path unzipped = Drive().Scratch("UNZIPPED" + std::to_string(n));
+      fs::create_directories(unzipped);
+      std::system(("unzip -qq -o '" + (peer_zips / cases[n].archive).string() + "' -d '" + unzipped.string() +
+                   "' 2>/dev/null")
+                      .c_str());
+      for (const auto& [name, content] : test_platform::TreeBelow(unzipped)) {
+        std::string dos_name = name;
+        for (char& c : dos_name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        expected[dos_name] = content;
+      }
+    }
+    EXPECT_EQ(test_platform::TreeBelow(Drive().Path(Directory(n))), expected) << cases[n].archive;
   }
 }
 

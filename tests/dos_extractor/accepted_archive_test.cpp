@@ -30,6 +30,15 @@ INSTANTIATE_TEST_SUITE_P(Names, AcceptedNameTest,
                                            "CLOCK.DAT", "COM5.DAT", "DATA/LPT.DAT", "12345678.123", "A", "$#&'(){}.~_-",
                                            "SUB/DEEP/FILE.TXT"));
 
+// DOS upper-cases every name it is given; the extractor writes and checks the name so.
+TEST_F(ExtractorRunTest, LowerCaseNamesAreWrittenAsDosTakesThem) {
+  ASSERT_EQ(Extract(RawZip({{.name = "readme.txt", .data = "a"},
+                            {.name = "Data/", .data = ""},
+                            {.name = "data/Level1.Dat", .data = "b"}})),
+            0);
+  EXPECT_EQ(test_platform::TreeBelow(Drive('C')), (FileTree{{"DATA/", ""}, {"DATA/LEVEL1.DAT", "b"}, {"README.TXT", "a"}}));
+}
+
 struct DirectoryCase {
   const char* what;
   std::vector<RawEntry> entries;

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No readable archive: the end record points outside the file.
         Damage{"directory larger than what precedes it", {{true, 12, 0x10000}}, 2},
         Damage{"directory offset before the file", {{true, 16, 0x10000}}, 2},
+        // The end record's count (offsets 8 and 10) against the records the directory holds.
+        Damage{"more entries stated than held", {{true, 8, 0x00020002}}, 2},
+        Damage{"no entries stated, one held", {{true, 8, 0}}, 2},
         // Found by fuzzing: both near 2^31, so that subtracting them overflowed.
         Damage{"directory size and offset overflowing", {{true, 12, 0x7F9A0000}, {true, 16, 0x7875A71D}}, 2},
         // The entry is readable but cannot be written.
@@ -72,6 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
       return name;
     });
+
+// A ZIP64 locator just before the end record: the archive's directory is described
+// elsewhere, which this extractor does not read, whatever the 16-bit record says.
+TEST_F(ExtractorRunTest, ArchiveWithAZip64LocatorIsNoReadableArchive) {
+  for (const bool empty : {false, true}) {
+    RawZipLayout layout;
+    std::string zip = RawZip(empty ? std::vector<RawEntry>{} : std::vector<RawEntry>{kReadme}, "", &layout);
+    std::string locator = std::string("PK\6\7") + std::string(16, '\0');
+    zip.insert(layout.end_record, locator);
+    // The directory's offset is unchanged; it now ends 20 bytes before the end record.
+    test_support::Patch32(zip, layout.end_record + locator.size() + 12,
+                          static_cast<uint32_t>(layout.end_record + locator.size() - layout.directory));
+    EXPECT_EQ(Extract(zip), 2) << empty;
+    EXPECT_TRUE(std::filesystem::is_empty(Drive('C')));
+  }
+}
+
+TEST_F(ExtractorRunTest, EmptyArchiveWritesNothing) {
+  EXPECT_EQ(Extract(RawZip({})), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Drive('C')));
+}
 
 }  // namespace
 }  // namespace dos_extractor_test

@@ -72,7 +72,7 @@ std::vector<Hostile> BadNames() {
       "...\\EVIL.TXT", "....\\EVIL.TXT", ". .\\EVIL.TXT", "SUB\\.. \\.. \\EVIL.TXT", "../EVIL.TXT",
       "SUB/../../EVIL.TXT", "./EVIL.TXT", "/EVIL.TXT", "\\EVIL.TXT", "C:EVIL.TXT", "C:\\EVIL.TXT", "", "SUB//A.TXT",
       "CON", "CON ", "CON .TXT", "nul", "Con.TXT", "PRN.", "DATA/AUX.DAT", "DATA\\LPT2\\FILE.TXT", "CLOCK$",
-      "README.TXTX", "LONGFILENAME1.TXT", "readme.txt", "READ ME.TXT", "seed.tar.gz", "SEED.TAR.GZ",
+      "README.TXTX", "LONGFILENAME1.TXT", "longname1.txt", "READ ME.TXT", "seed.tar.gz", "SEED.TAR.GZ",
       "[BRACKET].TXT", "A*.TXT", "CAF\xC3\x89.TXT", "CAF\x90.TXT", "TAB\t.TXT", "NUL\0BYTE"s,
       std::string(76, 'D').insert(8, "\\") + ".TX"};  // 80 bytes
   std::vector<Hostile> cases;
@@ -89,6 +89,9 @@ std::vector<Hostile> BadEntries() {
   using test_support::UnixMode;
   return {
       {"two entries of one name", AfterASoundOne({File("DOC/A.TXT"), File("DOC\\A.TXT")})},
+      {"two entries of one name as DOS takes it", AfterASoundOne({File("Doc/a.txt"), File("DOC/A.TXT")})},
+      {"a file and a directory of one name as DOS takes it", AfterASoundOne({File("sub"), File("SUB/", "")})},
+      {"a file over an existing directory of the name as DOS takes it", AfterASoundOne({File("doc")}), {"DOC/"}},
       {"a file and a directory of one name", AfterASoundOne({File("SUB"), File("SUB/", "")})},
       {"a directory by attribute and a file of one name", AfterASoundOne({DirectoryByAttribute("SUB"), File("SUB")})},
       {"a file where a later entry needs a directory", AfterASoundOne({File("SUB"), File("SUB/A.TXT")})},

@@ -52,8 +52,8 @@ std::string RawZip(const std::vector<RawEntry>& entries, const std::string& comm
     where.local_headers.push_back(zip.size());
     Put(zip, 0x04034B50, 4);
     PutCommonFields(zip, entry, stored.back());
-    Put(zip, 0, 2);  // extra field
-    zip += entry.name + stored.back().bytes;
+    Put(zip, static_cast<uint32_t>(entry.extra.size()), 2);
+    zip += entry.name + entry.extra + stored.back().bytes;
   }
   where.directory = zip.size();
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -61,13 +61,13 @@ std::string RawZip(const std::vector<RawEntry>& entries, const std::string& comm
     Put(zip, 0x02014B50, 4);
     Put(zip, entries[i].made_by, 2);
     PutCommonFields(zip, entries[i], stored[i]);
-    Put(zip, 0, 2);  // extra field
+    Put(zip, static_cast<uint32_t>(entries[i].extra.size()), 2);
     Put(zip, 0, 2);  // comment
     Put(zip, 0, 2);  // disk
     Put(zip, 0, 2);  // internal attributes
     Put(zip, entries[i].external_attributes, 4);
     Put(zip, static_cast<uint32_t>(where.local_headers[i]), 4);
-    zip += entries[i].name;
+    zip += entries[i].name + entries[i].extra;
   }
   where.end_record = zip.size();
   Put(zip, 0x06054B50, 4);
@@ -122,6 +122,15 @@ RawEntry DatedEntry(const std::string& name, const std::string& data, uint16_t d
   entry.dos_time = time;
   entry.external_attributes = attributes;
   return entry;
+}
+
+std::string UnicodePathField(uint32_t stored_crc, const std::string& utf8) {
+  std::string field;
+  Put(field, 0x7075, 2);
+  Put(field, static_cast<uint32_t>(5 + utf8.size()), 2);
+  Put(field, 1, 1);  // version
+  Put(field, stored_crc, 4);
+  return field + utf8;
 }
 
 void Patch16(std::string& zip, size_t at, uint16_t value) {

@@ -36,6 +36,7 @@ struct RawEntry {
   uint32_t external_attributes = 0;
   uint16_t dos_time = 0;
   uint16_t dos_date = 0x21;  // 1980-01-01
+  std::string extra = {};    // the extra fields, in the local header and the directory record
   // What the headers claim, when it is not the truth.
   std::optional<uint32_t> crc = {};
   std::optional<uint32_t> size = {};
@@ -72,6 +73,10 @@ RawEntry DatedEntry(const std::string& name, const std::string& data, uint16_t d
                     uint32_t attributes);
 
 // Overwrite a little-endian field.
+// An Info-ZIP Unicode Path extra field (0x7075) giving `utf8` for the stored name
+// whose CRC-32 is `stored_crc`.
+std::string UnicodePathField(uint32_t stored_crc, const std::string& utf8);
+
 void Patch16(std::string& zip, size_t at, uint16_t value);
 void Patch32(std::string& zip, size_t at, uint32_t value);
 

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"DATA/MAPS/LEVEL1.DAT", nullptr}, NameCase{"12345678.123", nullptr},
                     NameCase{"!#$%&'()._-@", nullptr}, NameCase{"^`{}~.~", nullptr},
                     NameCase{"CONFIG.SYS", nullptr}, NameCase{"COM5.TXT", nullptr},
-                    NameCase{"readme.txt", "lower-case"}, NameCase{"DATA/level1.dat", "lower-case"},
+                    NameCase{"readme.txt", nullptr}, NameCase{"DATA/level1.dat", nullptr},
+                    NameCase{"longname1.txt", "\"longname1.txt\" is no 8.3 name"}, NameCase{"nul.txt", "DOS device NUL"},
                     NameCase{"LONGNAME1.TXT", "no 8.3 name"}, NameCase{"NAME.TEXT", "no 8.3 name"},
                     NameCase{"A.B.C", "no 8.3 name"}, NameCase{".PROFILE", "no 8.3 name"},
                     NameCase{"NAME.", "no 8.3 name"}, NameCase{"SUB/./FILE", "way out of the directory"},
@@ -173,13 +174,34 @@ TEST(DosZip, ArchiveOfUpperCaseNamesIsAccepted) {
   EXPECT_EQ(Refusal(MakeZip({"README.TXT"}, "zip:compression=store")), "");
 }
 
-TEST(DosZip, EveryRefusedEntryIsNamed) {
-  const std::string refusal = Refusal(MakeZip({"GOOD.TXT", "readme.txt", "LONGNAME1.TXT"}));
+TEST(DosZip, EveryRefusedEntryIsNamedAsDosTakesIt) {
+  const std::string refusal = Refusal(MakeZip({"GOOD.TXT", "readme.txt", "LongName1.txt", "README.TXT", "con"}));
   EXPECT_EQ(refusal,
             "game.zip: the DOS extractor refuses\n"
-            "  \"readme.txt\": a lower-case letter (DOS names are upper case); a name that fits: \"README.TXT\"\n"
             "  \"LONGNAME1.TXT\": \"LONGNAME1.TXT\" is no 8.3 name (1 to 8 characters, then a dot and 1 to 3); a name "
-            "that fits: \"LONGNAME.TXT\"");
+            "that fits: \"LONGNAME.TXT\"\n"
+            "  \"README.TXT\": name taken by another entry\n"
+            "  \"CON\": \"CON\" would name the DOS device CON");
+}
+
+TEST(DosZip, EntriesComeAsDosTakesThem) {
+  const std::vector<ArchiveEntry> entries = CheckDosZip(MakeZip({"data/", "data/Level1.dat", "readme.txt"}), "game.zip", 16);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "DATA/");
+  EXPECT_TRUE(entries[0].directory);
+  EXPECT_EQ(entries[1].name, "DATA/LEVEL1.DAT");
+  EXPECT_EQ(entries[2].name, "README.TXT");
+  EXPECT_EQ(entries[2].size, std::string("The file readme.txt, long enough to be deflated: readme.txt").size());
+}
+
+TEST(DosZip, ArchivesThatHoldNothingOrTooMuchAreRefused) {
+  EXPECT_NE(Refusal(MakeZip({})).find("game.zip: the archive holds no files"), std::string::npos) << Refusal(MakeZip({}));
+  std::vector<std::string> names;
+  for (int i = 0; i <= 8192; ++i) names.push_back("F" + std::to_string(i));
+  const std::string refusal = Refusal(MakeZip(names, "zip:compression=store"));
+  EXPECT_EQ(refusal, "game.zip: the DOS extractor refuses\n  more than 8192 entries");
+  names.pop_back();
+  EXPECT_EQ(Refusal(MakeZip(names, "zip:compression=store")), "");
 }
 
 TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {
@@ -190,10 +212,11 @@ TEST(DosZip, EntriesTheExtractorCannotUnpackAreRefused) {
   Bytes moved = MakeZip({"A.TXT"});
   SetWord(moved, DirectoryRecord(moved, "A.TXT") + 42, 7);
 
-  EXPECT_EQ(Refusal(encrypted), "game.zip: the DOS extractor refuses\n  \"B.TXT\": encrypted (ZipCrypto): it needs a password");
+  EXPECT_EQ(Refusal(encrypted),
+            "game.zip: the DOS extractor refuses\n  \"B.TXT\": encrypted: it needs a password, which the DOS "
+            "extractor cannot ask for");
   EXPECT_NE(Refusal(bzip2).find("\"A.TXT\": compression method 12"), std::string::npos) << Refusal(bzip2);
-  EXPECT_NE(Refusal(moved).find("\"A.TXT\": no local header where the directory says"), std::string::npos)
-      << Refusal(moved);
+  EXPECT_NE(Refusal(moved).find("\"A.TXT\": damaged archive"), std::string::npos) << Refusal(moved);
 }
 
 TEST(DosZip, Zip64IsRefused) {
@@ -216,7 +239,9 @@ TEST(DosZip, DamagedArchivesAreRefused) {
   Bytes directory_outside = zip;
   SetWord(directory_outside, directory_outside.size() - 22 + 16, 0xFFF0);
 
-  EXPECT_NE(Refusal(Bytes(zip.begin(), zip.end() - 10)).find("no end record"), std::string::npos);
+  // Cut short, the record reaches into the trailer, as it would behind the extractor.
+  EXPECT_NE(Refusal(Bytes(zip.begin(), zip.end() - 10)).find("cannot read this archive"), std::string::npos)
+      << Refusal(Bytes(zip.begin(), zip.end() - 10));
   EXPECT_NE(Refusal(multi_disk).find("several disks"), std::string::npos);
   EXPECT_NE(Refusal(directory_outside).find("central directory lies outside"), std::string::npos);
   EXPECT_NE(Refusal(Bytes{}).find("no end record"), std::string::npos);
@@ -262,16 +287,39 @@ TEST_F(DosCommands, ArchiveAndTrailerFollowTheDosStub) {
   EXPECT_EQ(Refusal(Bytes(sfx.begin() + 11, sfx.end() - kSfxTrailerSize)), "");
 }
 
+TEST_F(DosCommands, LowerCaseNamesAreWrittenAsDosTakesThem) {
+  Write("game/Readme.txt", "read me");
+  Write("game/data/level1.dat", "level one");
+  Write("zipped/Setup.exe", "program");
+  ASSERT_EQ(RunIn(Path("zipped"), "zip -qr ../zipped.zip .").exit_code, 0);
+  for (const char* source : {"game", "zipped.zip"}) {
+    const ProgramRun run = Sfx(source);
+    ASSERT_EQ(run.exit_code, 0) << source << ": " << run.output;
+    const Bytes sfx = ReadFileBytes(Path("OUT.EXE"));
+    const std::vector<ArchiveEntry> entries =
+        CheckDosZip(Bytes(sfx.begin() + 11, sfx.end() - kSfxTrailerSize), source, kSfxTrailerSize);
+    const std::string text(sfx.begin(), sfx.end());
+    for (const ArchiveEntry& entry : entries) {
+      // In the directory record and in the local header.
+      const std::size_t first = text.find(entry.name);
+      EXPECT_NE(first, std::string::npos) << entry.name;
+      EXPECT_NE(text.find(entry.name, first + 1), std::string::npos) << entry.name;
+    }
+    EXPECT_EQ(text.find("eadme"), std::string::npos) << source;
+    EXPECT_EQ(text.find("etup"), std::string::npos) << source;
+  }
+}
+
 TEST_F(DosCommands, RefusalsWriteNothing) {
-  Write("spaced/GAME.EXE", "x");
-  Write("spaced/data/level 1.dat", "x");
+  Write("clash/README.TXT", "x");
+  Write("clash/readme.txt", "x");
   Write("long/LONGNAME1.EXE", "x");
   Write("device/AUX.DAT", "x");
   WriteFileBytes(Path("zip64.zip"), MakeZip({"README.TXT"}, "zip:zip64"));
   const struct {
     const char* source;
     const char* message;
-  } cases[] = {{"spaced", "spaced: the DOS extractor refuses\n  \"DATA/LEVEL 1.DAT\": a space"},
+  } cases[] = {{"clash", "clash: the DOS extractor refuses\n  \"README.TXT\": name taken by another entry"},
                {"long", "\"LONGNAME1.EXE\" is no 8.3 name"},
                {"device", "\"AUX.DAT\" would name the DOS device AUX"},
                {"zip64.zip", "zip64.zip: the DOS extractor cannot read this archive: a ZIP64 archive"}};
@@ -285,7 +333,8 @@ TEST_F(DosCommands, RefusalsWriteNothing) {
 
 TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
   Write("game/GAME.EXE", "x");
-  Write("game/readme.text", "x");
+  Write("game/README.TXT", "x");
+  Write("game/readme.txt", "x");
   Write("title.txt", "Title");
   Write("installer.toml",
         "target = \"dos\"\noutput = \"OUT.EXE\"\ninstaller_stub = \"INSTALL.EXE\"\n"
@@ -294,7 +343,7 @@ TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
   const ProgramRun run = RunIn(directory_, TailpackProgram() + " build installer.toml");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("installer.toml:11:9: game: the DOS extractor refuses\n"
-                            "  \"README.TEXT\": \"README.TEXT\" is no 8.3 name"),
+                            "  \"README.TXT\": name taken by another entry"),
             std::string::npos)
       << run.output;
   EXPECT_FALSE(std::filesystem::exists(Path("OUT.EXE")));

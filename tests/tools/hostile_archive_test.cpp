@@ -3,8 +3,12 @@
 // the whole tree compared before and after; and the packers and `tailpack verify` against
 // the same archives.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -122,15 +126,38 @@ TEST_P(HostileArchives, ExtractorRefusesTheWholeArchiveAndWritesNothing) {
   EXPECT_EQ(Drive(), before);
 }
 
+// The entry that the DOS packer names: the DOS extractor's check takes names as DOS takes
+// them (upper case; cut at a NUL; backslashes once the name itself is sound), and writes
+// some archives the host extractor refuses (nullptr), so its packer takes them too.
+std::optional<std::string> DosNamed(const HostileCase& c) {
+  static const std::map<std::string, const char*> otherwise = {
+      {"local_header_names_another_file", nullptr},  // it reads no name from the local header
+      {"two_records_over_one_local_header", nullptr},  // both files get the one entry's data
+      {"a_file_and_a_directory", "SAME"},
+      {"below_a_file", "PLAIN\\INNER.TXT"},
+      {"nul_in_the_name", "NUL"}};
+  if (const auto found = otherwise.find(c.what); found != otherwise.end()) {
+    if (found->second == nullptr) return std::nullopt;
+    return found->second;
+  }
+  std::string name = c.named;
+  for (char& letter : name) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return name;
+}
+
 TEST_P(HostileArchives, PackersRefuseTheArchiveNamingTheEntry) {
   const HostileCase& c = GetParam();
   WriteFileBytes(Path("bad.zip"), ToBytes(MakeHostileZip(c)));
   Write("SFXSTUB.EXE", "MZ stand-in");
-  for (const char* dos : {"", "--dos --stub SFXSTUB.EXE "}) {
-    const ProgramRun run = Tailpack(std::string("sfx ") + dos + "-o out.sfx bad.zip");
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find(std::string("\"") + c.named + "\": "), std::string::npos) << dos << run.output;
-    EXPECT_FALSE(fs::exists(Path("out.sfx")));
+  for (const bool dos : {false, true}) {
+    const std::optional<std::string> named = dos ? DosNamed(c) : std::optional<std::string>(c.named);
+    fs::remove(Path("out.sfx"));
+    const ProgramRun run = Tailpack(std::string("sfx ") + (dos ? "--dos --stub SFXSTUB.EXE " : "") + "-o out.sfx bad.zip");
+    EXPECT_EQ(run.exit_code, named ? 1 : 0) << dos << run.output;
+    if (named) {
+      EXPECT_NE(run.output.find("\"" + *named + "\": "), std::string::npos) << dos << run.output;
+    }
+    EXPECT_EQ(fs::exists(Path("out.sfx")), !named) << dos;
   }
 }
 
@@ -318,6 +345,79 @@ TEST_F(HostileArchiveTest, NamesInOtherEncodingsKeepTheirBytes) {
   const ProgramRun run = Extract("cp437.sfx", "", "LC_ALL=C.UTF-8 ");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(ReadText(Run() / "\x81" "BER.TXT"), "uber");
+}
+
+// WinZip, 7-Zip on Windows and Java tools store a name in the local code page and its
+// UTF-8 form in a Unicode Path field; the field counts only when it is sound.
+TEST_F(HostileArchiveTest, UnicodePathFieldsNameTheFileWhenSound) {
+  const std::string stored = "CAF\x82.TXT";  // code page 437: 82h is e with acute
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(stored.data()), 8));
+  const struct {
+    const char* what;
+    std::string extra;
+    std::string written;  // "" when refused
+  } cases[] = {{"sound", test_support::UnicodePathField(crc, "CAF\xC3\x89.TXT"), "CAF\xC3\x89.TXT"},
+               {"for another name", test_support::UnicodePathField(crc ^ 1, "CAF\xC3\x89.TXT"), stored},
+               // The reader takes the field and then has no name to give: refused.
+               {"no UTF-8", test_support::UnicodePathField(crc, "CAF\xC9.TXT"), ""}};
+  for (const auto& c : cases) {
+    RawEntry entry = File(stored, "coffee", 8);
+    entry.extra = c.extra;
+    const std::string zip = RawZip({entry, File("SUB/PLAIN.TXT", "plain")});
+    fs::remove_all(Run());
+    fs::create_directories(Run());
+    WriteSfx("unicode.sfx", zip);
+    WriteFileBytes(Path("unicode.zip"), ToBytes(zip));
+    const int expected = c.written.empty() ? 1 : 0;
+    EXPECT_EQ(Tailpack("sfx -o packed.sfx unicode.zip").exit_code, expected) << c.what;
+    const ProgramRun run = Extract("unicode.sfx", "");
+    EXPECT_EQ(run.exit_code, expected) << c.what << ": " << run.output;
+    if (c.written.empty()) {
+      EXPECT_TRUE(fs::is_empty(Run())) << c.what;
+    } else {
+      EXPECT_EQ(TreeBelow(Run()), (FileTree{{"SUB/", ""}, {"SUB/PLAIN.TXT", "plain"}, {c.written, "coffee"}}))
+          << c.what;
+    }
+  }
+}
+
+TEST_F(HostileArchiveTest, AnEmptyArchiveWritesNothingAndThePackerRefusesIt) {
+  const std::string empty = RawZip({});
+  WriteSfx("empty.sfx", empty);
+  const ProgramRun run = Extract("empty.sfx", "");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("sfx: the archive holds no files: nothing to extract."), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_empty(Run()));
+
+  WriteFileBytes(Path("empty.zip"), ToBytes(empty));
+  Write("SFXSTUB.EXE", "MZ stand-in");
+  for (const char* dos : {"", "--dos --stub SFXSTUB.EXE "}) {
+    const ProgramRun packed = Tailpack(std::string("sfx ") + dos + "-o out.sfx empty.zip");
+    EXPECT_EQ(packed.exit_code, 1) << dos << packed.output;
+    EXPECT_NE(packed.output.find("holds no"), std::string::npos) << dos << packed.output;
+  }
+}
+
+// The end record's count against the records of the central directory, both ways: the
+// extractor and both packers refuse the archive as damaged.
+TEST_F(HostileArchiveTest, AnEndRecordThatMiscountsTheEntriesIsDamage) {
+  Write("SFXSTUB.EXE", "MZ stand-in");
+  for (const std::uint16_t stated : {1, 3}) {
+    RawZipLayout layout;
+    std::string zip = RawZip({File("ONE.TXT", "one"), File("TWO.TXT", "two")}, "", &layout);
+    test_support::Patch16(zip, layout.end_record + 8, stated);
+    test_support::Patch16(zip, layout.end_record + 10, stated);
+    WriteSfx("counted.sfx", zip);
+    const ProgramRun run = Extract("counted.sfx", "");
+    EXPECT_EQ(run.exit_code, 1) << stated << ": " << run.output;
+    EXPECT_NE(run.output.find("damaged ZIP archive"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(Run())) << stated;
+    WriteFileBytes(Path("counted.zip"), ToBytes(zip));
+    for (const char* dos : {"", "--dos --stub SFXSTUB.EXE "}) {
+      const ProgramRun packed = Tailpack(std::string("sfx ") + dos + "-o out.sfx counted.zip");
+      EXPECT_EQ(packed.exit_code, 1) << stated << dos << packed.output;
+    }
+  }
 }
 
 TEST_F(HostileArchiveTest, ADirectoryGivenTwiceIsMadeOnce) {

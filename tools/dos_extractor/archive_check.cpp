@@ -2,15 +2,13 @@
 
 #include "crc32.h"
 #include "entry_names.h"
-#include "platform/platform.h"
-#include "say.h"
 #include "window.h"
 
 namespace {
 
 // A key for each entry, kept in the window, which nothing uses before
 // the first entry is written: the CRC of its DOS path, bit 0 set for a file.
-constexpr uint16_t kMaxEntries = kWindowSize / 4;
+static_assert(kMaxEntries <= kWindowSize / 4, "a key for each entry fits in the window");
 uint32_t* const keys = window.words;
 
 const char* const kNameTaken = "name taken by another entry";
@@ -43,39 +41,10 @@ bool Clashes(const ZipArchive& archive, uint16_t count, uint32_t key, const char
   return false;
 }
 
-bool PlainFileExists(const char* path) { return FindFirstEntry(path, kAttributeHidden | kAttributeSystem); }
-
-bool DirectoryExists(const char* path) {
-  return FindFirstEntry(path, kAttributeHidden | kAttributeSystem | kAttributeDirectory) && !PlainFileExists(path);
-}
-
-// What the disk says against the path, level by level: a component that the
-// running system opens as a device (also one a driver installed), a plain file
-// where a directory is to be, a directory where the file is to be.
-const char* DiskRefusal(char* path, uint16_t length, bool directory) {
-  for (uint16_t start = 0; start < length;) {
-    uint16_t end = start;
-    while (end < length && path[end] != '\\') ++end;
-    // A device has its name in every directory: asked in the current one,
-    // which exists, before the levels leading to it are made.
-    char component[13];
-    uint16_t size = end - start;
-    for (uint16_t i = 0; i < size; ++i) component[i] = path[start + i];
-    component[size] = 0;
-    if (IsCharacterDevice(component)) return "device name";
-    path[end] = 0;
-    const char* refusal = nullptr;
-    if ((end < length || directory) && PlainFileExists(path)) refusal = "a file stands where a directory belongs";
-    else if (end == length && !directory && DirectoryExists(path)) refusal = "a directory stands where a file belongs";
-    if (end < length) path[end] = '\\';
-    if (refusal != nullptr) return refusal;
-    start = end + 1;
-  }
-  return nullptr;
-}
-
-// Every entry on its own and against the ones before it; fills the keys.
-ArchiveVerdict CheckEntries(const ZipArchive& archive) {
+// Every entry on its own and against the ones before it; fills the keys. The
+// directory must end where the end record begins: a count that disagrees with the
+// records is damage.
+ArchiveVerdict CheckEntries(const ZipArchive& archive, const CheckCalls& calls) {
   ArchiveVerdict verdict = ArchiveVerdict::kAcceptable;
   int32_t position = archive.directory_start;
   ZipEntry entry;
@@ -88,20 +57,21 @@ ArchiveVerdict CheckEntries(const ZipArchive& archive) {
       if (!directory && EntryDataStart(archive, entry) < 0) refusal = "damaged archive";
       uint16_t length = ToDosPath(entry.name);
       keys[i] = Key(entry.name, length, !directory);
-      if (refusal == nullptr) refusal = DiskRefusal(entry.name, length, directory);
+      if (refusal == nullptr && calls.disk_refusal != nullptr)
+        refusal = calls.disk_refusal(entry.name, length, directory);
       if (refusal == nullptr && Clashes(archive, i, keys[i], entry.name, length)) refusal = kNameTaken;
     }
     if (refusal != nullptr) {
-      Say(entry.name, ": refused, ", refusal);
+      calls.refused(&entry, refusal);
       verdict = ArchiveVerdict::kRefused;
     }
   }
-  return verdict;
+  return position == archive.directory_end ? verdict : ArchiveVerdict::kUnreadable;
 }
 
 // Every directory that an entry's path leads through against the files of
 // the whole archive (the file may come before or after the entry).
-bool ParentsAreFree(const ZipArchive& archive) {
+bool ParentsAreFree(const ZipArchive& archive, const CheckCalls& calls) {
   bool free = true;
   int32_t position = archive.directory_start;
   ZipEntry entry;
@@ -111,7 +81,7 @@ bool ParentsAreFree(const ZipArchive& archive) {
     for (uint16_t end = 0; end < length; ++end) {
       if (entry.name[end] != '\\') continue;
       if (Clashes(archive, archive.entry_count, Key(entry.name, end, false), entry.name, end)) {
-        Say(entry.name, ": refused, ", kNameTaken);
+        calls.refused(&entry, kNameTaken);
         free = false;
         break;
       }
@@ -122,12 +92,12 @@ bool ParentsAreFree(const ZipArchive& archive) {
 
 }  // namespace
 
-ArchiveVerdict CheckArchive(const ZipArchive& archive) {
+ArchiveVerdict CheckArchive(const ZipArchive& archive, const CheckCalls& calls) {
   if (archive.entry_count > kMaxEntries) {
-    Say("Too many entries for this extractor");
+    calls.refused(nullptr, "more than 8192 entries");
     return ArchiveVerdict::kRefused;
   }
-  ArchiveVerdict verdict = CheckEntries(archive);
-  if (verdict == ArchiveVerdict::kAcceptable && !ParentsAreFree(archive)) verdict = ArchiveVerdict::kRefused;
+  ArchiveVerdict verdict = CheckEntries(archive, calls);
+  if (verdict == ArchiveVerdict::kAcceptable && !ParentsAreFree(archive, calls)) verdict = ArchiveVerdict::kRefused;
   return verdict;
 }

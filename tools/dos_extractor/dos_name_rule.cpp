@@ -44,6 +44,11 @@ DosNameCheck CheckComponent(const char* name, uint16_t start, uint16_t end) {
 
 }  // namespace
 
+void UpperCaseAsDos(char* name, uint16_t length) {
+  for (uint16_t i = 0; i < length; ++i)
+    if (name[i] >= 'a' && name[i] <= 'z') name[i] = static_cast<char>(name[i] - 'a' + 'A');
+}
+
 bool EndsInSeparator(const char* name, uint16_t length) {
   return length > 0 && IsSeparator(name[length - 1]);
 }

@@ -40,12 +40,3 @@ uint16_t ToDosPath(char* name) {
   if (length > 0 && name[length - 1] == '\\') name[--length] = 0;
   return length;
 }
-
-void MakeParentDirectories(char* path) {
-  for (char* p = path; *p != 0; ++p) {
-    if (*p != '\\') continue;
-    *p = 0;
-    if (!FindFirstEntry(path, kAttributeDirectory)) MakeDirectory(path);
-    *p = '\\';
-  }
-}

@@ -19,8 +19,4 @@ bool IsDirectoryEntry(const ZipEntry& entry);
 // trailing separator. Returns its length.
 uint16_t ToDosPath(char* name);
 
-// Creates the directories that lead to a DOS path, level by level; levels that
-// exist already are passed.
-void MakeParentDirectories(char* path);
-
 #endif  // TAILPACK_TOOLS_DOS_EXTRACTOR_ENTRY_NAMES_H_

@@ -10,6 +10,9 @@
 // entries are still written. Each file keeps its entry's date and time, and its
 // MS-DOS attributes when the archive was made on DOS or Windows.
 //
+// Names are taken as DOS takes them, letters upper-cased, and written, shown and
+// checked so. An archive without entries writes nothing and says so.
+//
 // Exit codes: 0 every entry written; 1 an entry was refused or failed;
 // 2 no readable archive behind the program.
 #include <stdint.h>
@@ -17,6 +20,7 @@
 #include "archive_check.h"
 #include "crc32.h"
 #include "dates_and_attributes.h"
+#include "disk_paths.h"
 #include "entry_names.h"
 #include "inflate.h"
 #include "platform/platform.h"
@@ -25,6 +29,18 @@
 #include "zip_archive.h"
 
 namespace {
+
+bool ReadOwnFile(const ZipArchive& archive, int32_t position, uint8_t* buffer, uint16_t count) {
+  int32_t reached;
+  uint16_t done;
+  return FileSeek(archive.file, position, kSeekFromStart, &reached) && reached == position &&
+         FileRead(archive.file, buffer, count, &done) && done == count;
+}
+
+void SayRefused(const ZipEntry* entry, const char* reason) {
+  if (entry != nullptr) Say(entry->name, ": refused, ", reason);
+  else Say("Refused, ", reason);
+}
 
 bool OverwriteRequested() {
   char tail[128];
@@ -127,17 +143,20 @@ bool ExtractAll(const ZipArchive& archive, bool overwrite) {
   char path[128];
   uint16_t length = GetOwnPath(path, sizeof path - 1);
   path[length] = 0;
-  FileHandle file;
-  ZipArchive archive;
-  if (!FileOpenRead(path, &file) || !FindZipArchive(file, &archive)) NoArchive(path);
-  switch (CheckArchive(archive)) {
+  ZipArchive archive{};
+  archive.read = ReadOwnFile;
+  if (!FileOpenRead(path, &archive.file) || !FileSeek(archive.file, 0, kSeekFromEnd, &archive.size) ||
+      !FindZipArchive(&archive))
+    NoArchive(path);
+  switch (CheckArchive(archive, CheckCalls{DiskRefusal, SayRefused})) {
     case ArchiveVerdict::kUnreadable: NoArchive(path);
     case ArchiveVerdict::kRefused:
       Say("Nothing extracted.");
       ExitProgram(1);
     case ArchiveVerdict::kAcceptable: break;
   }
+  if (archive.entry_count == 0) Say("The archive holds no files: nothing to extract.");
   bool all_written = ExtractAll(archive, overwrite);
-  FileClose(file);
+  FileClose(archive.file);
   ExitProgram(all_written ? 0 : 1);
 }

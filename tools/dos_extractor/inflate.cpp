@@ -212,12 +212,13 @@ const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5, 
 Huffman lengths_code, distances_code;
 uint16_t length_symbols[288], distance_symbols[30];
 
-[[gnu::always_inline]] inline void CopyRun(uint8_t* to, const uint8_t* from, uint16_t distance,
-                                           uint16_t count) {
-  if (distance >= count) {
+// Copies `count` bytes that lie `apart` bytes from where they go.
+[[gnu::always_inline]] inline void CopyRun(uint8_t* to, const uint8_t* from, uint16_t apart, uint16_t count) {
+  if (apart >= count) {
     __builtin_memcpy(to, from, count);
   } else {
-    // The match repeats its own first bytes: copy forward, byte by byte.
+    // Overlapping (a match that repeats its own first bytes, or a source just
+    // ahead): copy forward, byte by byte.
     for (uint16_t i = 0; i < count; ++i) to[i] = from[i];
   }
 }
@@ -230,7 +231,10 @@ uint16_t length_symbols[288], distance_symbols[30];
     uint16_t run = length;
     if (run > kWindowSize - out.position) run = kWindowSize - out.position;
     if (run > kWindowSize - from) run = kWindowSize - from;
-    CopyRun(window.bytes + out.position, window.bytes + from, distance, run);
+    // A source that wrapped round lies ahead, by less than the run when the distance
+    // is nearly the window: byte by byte too.
+    uint16_t apart = from >= out.position ? from - out.position : distance;
+    CopyRun(window.bytes + out.position, window.bytes + from, apart, run);
     out.position += run;
     length -= run;
     if (out.position == kWindowSize && !Flush()) return false;

@@ -7,9 +7,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -79,6 +82,35 @@ void SetTimes(int fd, archive_entry* entry) {
   ::futimens(fd, times);
 }
 
+// Reads the entry's data from libarchive into put, in blocks, checking it as it goes: never
+// more than the size the entry states, and in the end its size and CRC. Gives the reason
+// it failed (put's own, or damage), or "".
+std::string ReadData(archive* reader, const ZipRecord& record, bool& reader_lost,
+                     const std::function<std::string(const char*, std::size_t)>& put) {
+  std::vector<char> buffer(1 << 16);
+  std::uint64_t written = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  for (;;) {
+    const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      reader_lost = got == ARCHIVE_FATAL;
+      return "damaged data: " + ArchiveErrorText(reader);
+    }
+    const auto count = static_cast<std::uint64_t>(got);
+    // A bomb ends here: never more than the size the entry states.
+    if (count > record.size - written)
+      return "damaged data: more than the " + std::to_string(record.size) + " bytes it states";
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(count));
+    if (std::string failure = put(buffer.data(), static_cast<std::size_t>(count)); !failure.empty()) return failure;
+    written += count;
+  }
+  if (written != record.size)
+    return "damaged data: cut short after " + std::to_string(written) + " of " + std::to_string(record.size) + " bytes";
+  if (crc != record.crc) return "damaged data: its CRC does not match";
+  return "";
+}
+
 // Unpacks the entry's data into a temporary file and renames it over the target; on any
 // failure nothing is left. Gives the reason it failed, or "".
 std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& record, bool overwrite,
@@ -95,32 +127,16 @@ std::string WriteFile(archive* reader, archive_entry* entry, const ZipRecord& re
   noted_path += file.name();
   const NotedFile noted(noted_path);
 
-  std::vector<char> buffer(1 << 16);
-  std::uint64_t written = 0;
-  uLong crc = crc32(0, nullptr, 0);
-  for (;;) {
-    const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0) {
-      reader_lost = got == ARCHIVE_FATAL;
-      return "damaged data: " + ArchiveErrorText(reader);
-    }
-    const auto count = static_cast<std::uint64_t>(got);
-    // A bomb ends here: never more than the size the entry states.
-    if (count > record.size - written)
-      return "damaged data: more than the " + std::to_string(record.size) + " bytes it states";
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(count));
+  const std::string failure = ReadData(reader, record, reader_lost, [&](const char* bytes, std::size_t count) {
     for (std::size_t done = 0; done < count;) {
-      const ssize_t put = ::write(file.fd(), buffer.data() + done, count - done);
+      const ssize_t put = ::write(file.fd(), bytes + done, count - done);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return ErrorText("cannot write");
       done += static_cast<std::size_t>(put);
     }
-    written += count;
-  }
-  if (written != record.size)
-    return "damaged data: cut short after " + std::to_string(written) + " of " + std::to_string(record.size) + " bytes";
-  if (crc != record.crc) return "damaged data: its CRC does not match";
+    return std::string();
+  });
+  if (!failure.empty()) return failure;
   SetTimes(file.fd(), entry);
   // A file that replaces another is on the disk before the old one goes.
   struct stat existing {};
@@ -167,23 +183,51 @@ ExtractionReport Refuse(const CentralDirectory& directory, bool overwrite) {
   return report;
 }
 
-}  // namespace
+// UTF-8 as the locale of the calling thread while it lives: libarchive gives names in the
+// locale's characters, and names flagged as UTF-8 are written as stored whatever the
+// user's locale (sfx_stub sets it for the whole program; a packer checking the data reads
+// the names the same way).
+class Utf8Names {
+ public:
+  Utf8Names() : utf8_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+    if (utf8_ != locale_t{}) previous_ = ::uselocale(utf8_);
+  }
+  ~Utf8Names() {
+    if (utf8_ == locale_t{}) return;
+    ::uselocale(previous_);
+    ::freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
 
-ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
-  const CentralDirectory directory = ReadZipDirectory(source);
-  ExtractionReport report = Refuse(directory, overwrite);
-  if (!report.refusals.empty()) return report;
+ private:
+  locale_t utf8_;
+  locale_t previous_{};
+};
 
+// What is done with each entry that libarchive reads and that is matched to its record;
+// gives the reason it failed, or "".
+using EntryVisit =
+    std::function<std::string(archive* reader, archive_entry* entry, const ZipRecord& record, bool& reader_lost)>;
+
+// Reads the archive's entries with libarchive and hands each to visit, matched to its
+// record by name. Gives a line for every entry that failed or that libarchive never read.
+std::vector<std::string> ReadEntries(ArchiveSource& source, const CentralDirectory& directory, const EntryVisit& visit) {
+  std::vector<std::string> failures;
+  const Utf8Names utf8_names;
   // libarchive reads the entries up to the end record; a long comment behind it would hide
   // the record from its search.
   const std::uint64_t visible = directory.end_record + kEndRecordSize;
   ArchiveReader reader = source.Open(visible);
-  // A directory may be in the archive more than once; every other name once.
+  // A directory may be in the archive more than once; every other name once. libarchive
+  // names an entry as the extractor does, or by its stored bytes: both find it.
   RecordsByName by_name;
-  for (std::size_t i = 0; i < directory.records.size(); ++i)
-    by_name[ComparableName(directory.records[i].name)].push_back(i);
+  for (std::size_t i = 0; i < directory.records.size(); ++i) {
+    const ZipRecord& record = directory.records[i];
+    by_name[ComparableName(record.name)].push_back(i);
+    if (record.stored_name != record.name) by_name[ComparableName(record.stored_name)].push_back(i);
+  }
   std::vector<bool> done(directory.records.size());
-  std::vector<std::pair<std::vector<std::string>, timespec>> directory_times;
 
   std::size_t headers = 0;  // read so far, to find the place again after a fatal error
   for (;;) {
@@ -196,19 +240,14 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
       // libarchive's entry is matched to its record by name. What is written where, and
       // the size and CRC it must have, are the record's; the data, time and permissions
       // come from libarchive.
-      if (const std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done)) {
+      // Its name in the locale's characters, or UTF-8 where the locale has none for it.
+      std::optional<std::size_t> index = NextRecord(by_name, archive_entry_pathname(entry), done);
+      if (!index) index = NextRecord(by_name, archive_entry_pathname_utf8(entry), done);
+      if (index) {
         const ZipRecord& record = directory.records[*index];
         done[*index] = true;
-        std::string failure;
-        if (IsDirectory(record)) {
-          failure = MakeDirectory(record);
-          if (failure.empty() && archive_entry_mtime_is_set(entry))
-            directory_times.push_back(
-                {Components(record), {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}});
-        } else {
-          failure = WriteFile(reader.get(), entry, record, overwrite, reader_lost);
-        }
-        if (!failure.empty()) report.failures.push_back(Line(record, failure));
+        if (const std::string failure = visit(reader.get(), entry, record, reader_lost); !failure.empty())
+          failures.push_back(Line(record, failure));
       }
     }
     if (reader_lost) {
@@ -225,7 +264,27 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
     }
   }
   for (std::size_t i = 0; i < directory.records.size(); ++i)
-    if (!done[i]) report.failures.push_back(Line(directory.records[i], "damaged archive, entry not found"));
+    if (!done[i]) failures.push_back(Line(directory.records[i], "damaged archive, entry not found"));
+  return failures;
+}
+
+}  // namespace
+
+ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
+  const CentralDirectory directory = ReadZipDirectory(source);
+  ExtractionReport report = Refuse(directory, overwrite);
+  report.empty = directory.records.empty();
+  if (!report.refusals.empty() || report.empty) return report;
+
+  std::vector<std::pair<std::vector<std::string>, timespec>> directory_times;
+  report.failures = ReadEntries(source, directory, [&](archive* reader, archive_entry* entry, const ZipRecord& record,
+                                                       bool& reader_lost) {
+    if (!IsDirectory(record)) return WriteFile(reader, entry, record, overwrite, reader_lost);
+    std::string failure = MakeDirectory(record);
+    if (failure.empty() && archive_entry_mtime_is_set(entry))
+      directory_times.push_back({Components(record), {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}});
+    return failure;
+  });
   // Last, as writing into a directory changes its time.
   for (const auto& [components, time] : directory_times) {
     const UniqueFd made(OpenDirectory(components, components.size()));
@@ -233,6 +292,15 @@ ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite) {
     if (made.get() >= 0) ::futimens(made.get(), times);
   }
   return report;
+}
+
+std::vector<std::string> DamagedEntries(ArchiveSource& source) {
+  const CentralDirectory directory = ReadZipDirectory(source);
+  if (directory.records.empty()) return {};
+  return ReadEntries(source, directory, [](archive* reader, archive_entry*, const ZipRecord& record, bool& reader_lost) {
+    if (IsDirectory(record)) return std::string();
+    return ReadData(reader, record, reader_lost, [](const char*, std::size_t) { return std::string(); });
+  });
 }
 
 }  // namespace tailpack

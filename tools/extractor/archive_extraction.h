@@ -21,12 +21,20 @@ struct ExtractionReport {
   // "NAME: reason" for every entry that could not be written.
   std::vector<std::string> failures;
 
+  bool empty = false;  // the archive holds no entries
+
   bool Complete() const { return refusals.empty() && failures.empty(); }
 };
 
 // Without overwrite, anything in the way of a file refuses the archive. Nothing existing
 // is ever replaced by a directory. Throws ZipFormatError (zip_directory.h) or
 // std::runtime_error when the bytes hold no readable archive; then nothing was written.
+// An archive without entries writes nothing and is complete.
 ExtractionReport ExtractArchive(ArchiveSource& source, bool overwrite);
+
+// Reads every file entry's data as ExtractArchive does, writing nothing: "NAME: reason"
+// for every entry it would not write for damage. Call it on an archive whose entries
+// HostArchiveRefusals (entry_check.h) accepts. Throws as ExtractArchive.
+std::vector<std::string> DamagedEntries(ArchiveSource& source);
 
 }  // namespace tailpack

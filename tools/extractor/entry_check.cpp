@@ -11,19 +11,10 @@ namespace {
 // Deflate64 (9) and the rest it cannot.
 constexpr std::array<std::uint16_t, 5> kHostMethods{kMethodStored, kMethodDeflated, 12, 14, 98};
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+// The longest file name that Linux file systems hold.
+constexpr std::size_t kMaxComponent = 255;
 
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Names are taken as DOS and Windows tools write them too: '\' separates components.
 std::string NameRefusal(const ZipRecord& record) {
@@ -32,12 +23,16 @@ std::string NameRefusal(const ZipRecord& record) {
   if (name.find('\0') != std::string_view::npos) return "a NUL byte in its name";
   if (IsSeparator(name.front())) return "an absolute name";
   if (record.flags & kFlagUtf8Name && !ValidUtf8(name)) return "a name flagged as UTF-8 that is no valid UTF-8";
+  // Its reader takes such a field for the name and then has none to give.
+  if (!record.unicode_path.empty() && record.unicode_path != record.name)
+    return "a Unicode Path field for its name that is no valid UTF-8";
   const std::size_t end = IsSeparator(name.back()) ? name.size() - 1 : name.size();
   for (std::size_t start = 0; start <= end;) {
     std::size_t stop = start;
     while (stop < end && !IsSeparator(name[stop])) ++stop;
     const std::string_view component = name.substr(start, stop - start);
     if (component == "..") return "a name that leaves the directory";
+    if (component.size() > kMaxComponent) return "a name component longer than 255 bytes, which no file system holds";
     if (component.empty() || component == ".") return "an empty or \".\" name component";
     if (component.size() >= 2 && component[1] == ':' &&
         ((component[0] >= 'A' && component[0] <= 'Z') || (component[0] >= 'a' && component[0] <= 'z')))

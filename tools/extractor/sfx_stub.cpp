@@ -12,7 +12,7 @@
 // right, so that a damaged entry or a full disk leaves no file behind and an existing file
 // as it was; the other entries are still written. Exit code 0 when every entry was written,
 // 1 when not, 2 for a wrong command line. Interrupted (SIGINT, SIGTERM, SIGHUP), it removes
-// the file it was writing.
+// the file it was writing. An archive without entries writes nothing and says so, exit 0.
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   try {
     tailpack::AppendedArchive appended("/proc/self/exe");
     const tailpack::ExtractionReport report = tailpack::ExtractArchive(appended, overwrite);
+    if (report.empty) std::cerr << "sfx: the archive holds no files: nothing to extract.\n";
     for (const std::string& line : report.refusals) std::cerr << "sfx: " << line << '\n';
     if (!report.refusals.empty()) std::cerr << "sfx: Nothing extracted.\n";
     for (const std::string& line : report.failures) std::cerr << "sfx: " << line << ", not written\n";

@@ -1,11 +1,14 @@
 #include "extractor/zip_directory.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace tailpack {
 namespace {
@@ -20,6 +23,7 @@ constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kDirectoryRecordSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint16_t kUnicodePathId = 0x7075;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint32_t kMore32 = 0xFFFFFFFF;
 
@@ -76,29 +80,47 @@ DirectoryPlace ReadEndRecords(ArchiveSource& source, std::uint64_t end) {
   return {Long64(end64, 32), Long64(end64, 40), Long64(end64, 48), at, true};
 }
 
-// Sizes and the offset that the record marks as held in its ZIP64 extra field.
-void ReadZip64Extra(std::span<const std::uint8_t> extra, ZipRecord& record, bool compressed_32, bool size_32,
-                    bool offset_32) {
+// The extra field of the given id, or nothing.
+std::optional<std::span<const std::uint8_t>> ExtraField(std::span<const std::uint8_t> extra, std::uint16_t id) {
   for (std::size_t field = 0; field + 4 <= extra.size();) {
     const std::size_t length = Word(extra, field + 2);
     if (field + 4 + length > extra.size()) break;
-    if (Word(extra, field) == kZip64ExtraId) {
-      std::size_t at = field + 4;
-      const auto next = [&](std::uint64_t& value) {
-        if (at + 8 > field + 4 + length) throw ZipFormatError("damaged ZIP archive (a ZIP64 field cut short)");
-        value = Long64(extra, at);
-        at += 8;
-        record.zip64 = true;
-      };
-      if (size_32) next(record.size);
-      if (compressed_32) next(record.compressed_size);
-      if (offset_32) next(record.local_header);
-      return;
-    }
+    if (Word(extra, field) == id) return extra.subspan(field + 4, length);
     field += 4 + length;
   }
-  if (size_32 || compressed_32 || offset_32)
+  return std::nullopt;
+}
+
+// Sizes and the offset that the record marks as held in its ZIP64 extra field.
+void ReadZip64Extra(std::span<const std::uint8_t> extra, ZipRecord& record, bool compressed_32, bool size_32,
+                    bool offset_32) {
+  if (!size_32 && !compressed_32 && !offset_32) return;
+  const auto field = ExtraField(extra, kZip64ExtraId);
+  if (!field)
     throw ZipFormatError("damaged ZIP archive (\"" + PrintableName(record.name) + "\" has no ZIP64 field for its sizes)");
+  std::size_t at = 0;
+  const auto next = [&](std::uint64_t& value) {
+    if (at + 8 > field->size()) throw ZipFormatError("damaged ZIP archive (a ZIP64 field cut short)");
+    value = Long64(*field, at);
+    at += 8;
+    record.zip64 = true;
+  };
+  if (size_32) next(record.size);
+  if (compressed_32) next(record.compressed_size);
+  if (offset_32) next(record.local_header);
+}
+
+// The record's name from its stored bytes and its Unicode Path field: the field's text when
+// the field is sound (version 1, the CRC of the stored name, UTF-8), else the stored bytes.
+void TakeName(std::span<const std::uint8_t> extra, ZipRecord& record) {
+  record.name = record.stored_name;
+  const auto field = ExtraField(extra, kUnicodePathId);
+  if (!field || field->size() < 5 || (*field)[0] != 1) return;
+  const std::string& stored = record.stored_name;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(stored.data()), static_cast<uInt>(stored.size()));
+  if (Long(*field, 1) != crc) return;  // written for another name: the name was changed since
+  record.unicode_path.assign(field->begin() + 5, field->end());
+  if (ValidUtf8(record.unicode_path)) record.name = record.unicode_path;
 }
 
 std::string LocalHeaderDamage(ArchiveSource& source, const ZipRecord& record, std::uint64_t directory) {
@@ -114,7 +136,7 @@ std::string LocalHeaderDamage(ArchiveSource& source, const ZipRecord& record, st
   std::string name(name_length, '\0');
   if (!source.ReadAt(record.local_header + kLocalHeaderSize,
                      std::span(reinterpret_cast<std::uint8_t*>(name.data()), name.size())) ||
-      name != record.name)
+      name != record.stored_name)
     return "its local header names another file";
   const std::uint16_t kept = kFlagEncrypted | kFlagStrongEncryption | kFlagUtf8Name;
   if ((Word(header, 6) & kept) != (record.flags & kept) || Word(header, 8) != record.method)
@@ -160,16 +182,20 @@ CentralDirectory ReadZipDirectory(ArchiveSource& source, std::uint64_t end_searc
     record.local_header = Long(bytes, at + 42);
     const std::size_t record_size = kDirectoryRecordSize + name_length + extra_length + comment_length;
     if (bytes.size() - at < record_size) throw ZipFormatError("damaged ZIP archive (a directory record cut short)");
-    record.name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize + name_length));
-    ReadZip64Extra(std::span(bytes).subspan(at + kDirectoryRecordSize + name_length, extra_length), record,
-                   record.compressed_size == kMore32, record.size == kMore32, record.local_header == kMore32);
+    record.stored_name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at + kDirectoryRecordSize + name_length));
+    const auto extra = std::span(bytes).subspan(at + kDirectoryRecordSize + name_length, extra_length);
+    TakeName(extra, record);
+    ReadZip64Extra(extra, record, record.compressed_size == kMore32, record.size == kMore32,
+                   record.local_header == kMore32);
     if (record.local_header > ~base) throw ZipFormatError("damaged ZIP archive (an offset beyond any archive)");
     record.local_header += base;
     record.damage = LocalHeaderDamage(source, record, start);
     directory.records.push_back(std::move(record));
     at += record_size;
   }
+  if (at != bytes.size())
+    throw ZipFormatError("damaged ZIP archive (the central directory holds more entries than it states)");
 
   // Two records over one local header would unpack the same bytes twice under two names.
   std::map<std::uint64_t, std::size_t> first;
@@ -180,6 +206,18 @@ CentralDirectory ReadZipDirectory(ArchiveSource& source, std::uint64_t end_searc
       record.damage = "its data is that of \"" + PrintableName(directory.records[earlier->second].name) + "\"";
   }
   return directory;
+}
+
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
 }
 
 bool DosAttributesApply(const ZipRecord& record) {

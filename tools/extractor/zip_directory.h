@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "extractor/archive_source.h"
@@ -18,7 +19,12 @@ inline constexpr std::uint64_t kEndRecordSize = 22;
 inline constexpr std::uint64_t kEndRecordSearch = kEndRecordSize + 65535;
 
 struct ZipRecord {
-  std::string name;  // the bytes as stored
+  // The name the extractor writes: the UTF-8 name of a sound Unicode Path field (its CRC
+  // of the stored name matches, its text is UTF-8), as the unzip tools take it; otherwise
+  // the stored bytes.
+  std::string name;
+  std::string stored_name;   // the bytes as stored
+  std::string unicode_path;  // the text of a Unicode Path field for the stored name, else 
   std::uint16_t made_by = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
@@ -45,7 +51,8 @@ class ZipFormatError : public std::runtime_error {
 };
 
 // Reads the directory of the archive whose end record lies within the last end_search bytes
-// of source, and checks each entry's local header. Offsets count from the archive's first
+// of source, and checks each entry's local header. A directory that holds more or fewer
+// records than the end record states is damaged. Offsets count from the archive's first
 // byte, or from the start of a file it was appended to (then the directory's own place
 // tells the difference). Throws ZipFormatError.
 CentralDirectory ReadZipDirectory(ArchiveSource& source, std::uint64_t end_search = kEndRecordSearch);
@@ -57,6 +64,9 @@ inline constexpr std::uint16_t kFlagUtf8Name = 0x0800;
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
 inline constexpr std::uint16_t kMethodAes = 99;
+
+// Whether the bytes are UTF-8: every sequence complete, 1 to 4 bytes long.
+bool ValidUtf8(std::string_view text);
 
 // Whether the low byte of the external attributes holds MS-DOS attributes: made on MS-DOS
 // (FAT, VFAT) or Windows (NTFS).

@@ -4,10 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "library_io/library_writer.h"
-#include "tailpack/dos_zip.h"
+#include "tailpack/extractor_archive.h"
 #include "tailpack/verify.h"
 #include "tailpack/product_folder_check.h"
 #include "tailpack/product_info.h"
@@ -38,8 +37,7 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
   const auto fail = [&](SourcePosition at, const std::string& message) {
     throw ManifestError({Located(manifest, at, message)});
   };
-  Bytes zip;
-  std::vector<ArchiveEntry> entries;
+  SelfExtractor made_sfx;
   try {
     progress.Step(product.info.base + ": packing " + product.files.filename().string());
     const bool dos = manifest.target == Target::kDos;
@@ -50,13 +48,14 @@ Extractor MakeExtractor(const Manifest& manifest, ProductSpec& product, const By
     options.dos = dos;
     options.hidden = product.hidden;
     options.threads = threads;
-    zip = folder ? ZipDirectory(product.files, options, progress.Callback()) : ReadFileBytes(product.files);
-    if (dos) CheckDosZip(zip, product.files, kSfxTrailerSize);
-    entries = CheckZip(zip, product.files);
+    made_sfx = MakeSelfExtractor(
+        stub, folder ? ZipDirectory(product.files, options, progress.Callback()) : ReadFileBytes(product.files),
+        product.files, dos, !folder);
   } catch (const std::runtime_error& error) {
     fail(product.files_at, error.what());
   }
-  Extractor extractor{JoinSfx(stub, zip), 0, ""};
+  const std::vector<ArchiveEntry>& entries = made_sfx.entries;
+  Extractor extractor{std::move(made_sfx.program), 0, ""};
 
   std::uint64_t space = extractor.bytes.size();
   std::uint64_t unpacked = 0;

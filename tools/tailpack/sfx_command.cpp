@@ -4,11 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/command_line.h"
-#include "tailpack/dos_zip.h"
+#include "tailpack/extractor_archive.h"
 #include "tailpack/output_check.h"
 #include "tailpack/product_folder_check.h"
 #include "tailpack/program_directory.h"
@@ -45,13 +44,13 @@ void MakeSfx(const SfxOptions& options) {
   ZipOptions zip_options;
   zip_options.compression = options.compression.value_or(Compression::kBest);
   zip_options.dos = options.dos;
-  const Bytes zip = folder ? ZipDirectory(options.source, zip_options) : ReadFileBytes(options.source);
   // The DOS extractor finds the archive from its end record; the trailer behind it is left
-  // alone, so that both kinds of self-extracting archive can be read the same way. Its own
-  // refusals come first, in its words.
-  if (options.dos) CheckDosZip(zip, options.source, kSfxTrailerSize);
-  const std::size_t entries = CheckZip(zip, options.source).size();
-  const Bytes sfx = JoinSfx(stub, zip);
+  // alone, so that both kinds of self-extracting archive can be read the same way.
+  const SelfExtractor made_sfx =
+      MakeSelfExtractor(stub, folder ? ZipDirectory(options.source, zip_options) : ReadFileBytes(options.source),
+                        options.source, options.dos, !folder);
+  const std::size_t entries = made_sfx.entries.size();
+  const Bytes& sfx = made_sfx.program;
   WriteFileBytes(options.output, sfx, fs::status(stub_path).permissions());
   std::cout << options.output.string() << ": " << entries << " entries, " << sfx.size() << " bytes\n";
 }
@@ -72,10 +71,12 @@ void ConfigureSfxCommand(CLI::App& command) {
       "OUT gets the stub's permissions. Symbolic links, devices and ZIP entries that\n"
       "the extractor would refuse (absolute names, \"..\", drive letters, links,\n"
       "encrypted entries, methods it cannot unpack such as Deflate64, damaged headers)\n"
-      "are refused here, each named. With --dos a folder's entries are written as made on\n"
-      "MS-DOS (letters upper case, read-only and archive attributes, DOS dates); every name\n"
-      "must be an 8.3 DOS path of at most 79 characters, and the archive must be one\n"
-      "SFXSTUB.EXE reads: no ZIP64, entries stored or deflated, not encrypted.");
+      "are refused here, each named, and so is an archive without entries; an\n"
+      "archive taken as it is must hold sound data. With --dos a folder's entries are\n"
+      "written as made on MS-DOS (read-only and archive attributes, DOS dates), and the\n"
+      "archive is held to SFXSTUB.EXE's own check: every name, upper-cased as DOS takes\n"
+      "it, an 8.3 DOS path of at most 79 characters, at most 8192 entries, no ZIP64,\n"
+      "entries stored or deflated, not encrypted; the names are written upper-cased.");
   command.callback([options] { MakeSfx(*options); });
 }
 

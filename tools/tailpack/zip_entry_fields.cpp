@@ -1,5 +1,9 @@
 #include "tailpack/zip_entry_fields.h"
 
+#include <algorithm>
+
+#include "dos_extractor/dos_name_rule.h"
+
 namespace tailpack {
 namespace {
 
@@ -25,8 +29,7 @@ DosDateTime ToDosDateTime(std::time_t time) {
 }
 
 std::string DosStoredName(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  UpperCaseAsDos(name.data(), static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), 0xFFFF)));
   return name;
 }
 
