@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
 #include "fuzz_drives.h"
 #include "support/test_platform.h"
 #include "tailpack/extractor_archive.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_extraction.h"
+#include "host_extractor/archive_extraction.h"
 #include "fuzz_drives.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/archive_extraction.h"
+#include "host_extractor/archive_extraction.h"
 #include "platform/platform.h"
 #include "support/file_tree.h"
 #include "support/installer_fixture.h"

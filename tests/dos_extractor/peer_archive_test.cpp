@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
-#include "extractor/sfx_trailer.h"
-#include "extractor/zip_directory.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/sfx_trailer.h"
+#include "host_extractor/zip_directory.h"
 #include "extractor_run.h"
 #include "support/file_tree.h"
 #include "tailpack/extractor_archive.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
 #include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/test_folder.h"

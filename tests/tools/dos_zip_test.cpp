@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/dos_name_suggestion.h"
 #include "program_run.h"

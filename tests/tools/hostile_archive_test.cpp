@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/file_tree.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 
 namespace tailpack {

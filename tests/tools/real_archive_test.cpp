@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "support/file_tree.h"

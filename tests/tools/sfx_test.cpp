@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/file_bytes.h"
 #include "program_run.h"
 #include "test_data.h"

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
-#include "extractor/zip_directory.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/zip_directory.h"
 #include "support/file_tree.h"
 #include "support/local_time.h"
 #include "support/random_bytes.h"

@@ -14,9 +14,9 @@
 #include "dos_extractor/dos_name_rule.h"
 #include "dos_extractor/entry_names.h"
 #include "dos_extractor/zip_archive.h"
-#include "extractor/archive_source.h"
-#include "extractor/sfx_trailer.h"
-#include "extractor/zip_directory.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/sfx_trailer.h"
+#include "host_extractor/zip_directory.h"
 #include "tailpack/dos_name_suggestion.h"
 
 namespace tailpack {

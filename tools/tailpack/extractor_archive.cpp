@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_extraction.h"
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/archive_source.h"
 #include "tailpack/dos_zip.h"
 
 namespace tailpack {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_source.h"
-#include "extractor/zip_directory.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/zip_directory.h"
 #include "library_io/file_bytes.h"
 #include "library_io/library_writer.h"
 #include "platform/host/host.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 #include "library_io/library_reader.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/sfx_archive.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/zip_directory.h"
+#include "host_extractor/zip_directory.h"
 #include "tailpack/dos_zip.h"
 
 namespace tailpack {

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "extractor/archive_source.h"
-#include "extractor/entry_check.h"
-#include "extractor/sfx_trailer.h"
-#include "extractor/zip_directory.h"
+#include "host_extractor/archive_source.h"
+#include "host_extractor/entry_check.h"
+#include "host_extractor/sfx_trailer.h"
+#include "host_extractor/zip_directory.h"
 
 namespace tailpack {
 

@@ -1,5 +1,5 @@
 // Self-extracting archives: an extractor program, a ZIP archive of the product's files
-// (zip_writer.h) and the trailer that points at the archive (extractor/sfx_trailer.h).
+// (zip_writer.h) and the trailer that points at the archive (host_extractor/sfx_trailer.h).
 #pragma once
 
 #include <cstdint>

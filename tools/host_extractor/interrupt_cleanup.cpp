@@ -1,4 +1,4 @@
-#include "extractor/interrupt_cleanup.h"
+#include "host_extractor/interrupt_cleanup.h"
 
 #include <limits.h>
 #include <signal.h>

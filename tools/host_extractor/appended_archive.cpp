@@ -1,4 +1,4 @@
-#include "extractor/appended_archive.h"
+#include "host_extractor/appended_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/sfx_trailer.h"
+#include "host_extractor/sfx_trailer.h"
 
 namespace tailpack {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_source.h"
 
 namespace tailpack {
 

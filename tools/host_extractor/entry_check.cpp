@@ -1,4 +1,4 @@
-#include "extractor/entry_check.h"
+#include "host_extractor/entry_check.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/zip_directory.h"
+#include "host_extractor/zip_directory.h"
 
 namespace tailpack {
 

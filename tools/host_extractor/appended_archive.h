@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_source.h"
 
 namespace tailpack {
 

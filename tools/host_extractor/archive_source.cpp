@@ -1,4 +1,4 @@
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_source.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "extractor/archive_error.h"
+#include "host_extractor/archive_error.h"
 
 namespace tailpack {
 

@@ -1,4 +1,4 @@
-#include "extractor/output_file.h"
+#include "host_extractor/output_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>

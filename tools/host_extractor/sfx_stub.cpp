@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "extractor/appended_archive.h"
-#include "extractor/archive_extraction.h"
-#include "extractor/interrupt_cleanup.h"
+#include "host_extractor/appended_archive.h"
+#include "host_extractor/archive_extraction.h"
+#include "host_extractor/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
   bool overwrite = false;

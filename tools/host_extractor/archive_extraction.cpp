@@ -1,4 +1,4 @@
-#include "extractor/archive_extraction.h"
+#include "host_extractor/archive_extraction.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "extractor/archive_error.h"
-#include "extractor/entry_check.h"
-#include "extractor/output_file.h"
-#include "extractor/zip_directory.h"
-#include "extractor/interrupt_cleanup.h"
+#include "host_extractor/archive_error.h"
+#include "host_extractor/entry_check.h"
+#include "host_extractor/output_file.h"
+#include "host_extractor/zip_directory.h"
+#include "host_extractor/interrupt_cleanup.h"
 
 namespace tailpack {
 namespace {

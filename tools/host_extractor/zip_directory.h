@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "extractor/archive_source.h"
+#include "host_extractor/archive_source.h"
 
 namespace tailpack {
 

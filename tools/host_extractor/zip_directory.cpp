@@ -1,4 +1,4 @@
-#include "extractor/zip_directory.h"
+#include "host_extractor/zip_directory.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
