@@ -70,28 +70,28 @@ TEST_F(HostScreenTest, TheCursorIsKept) {
 }
 
 TEST(CodePage437Test, ShowsThePcGlyphs) {
-  EXPECT_EQ(host::UnicodeFromCp437(0x00), U' ');
-  EXPECT_EQ(host::UnicodeFromCp437(0x01), U'☺');
-  EXPECT_EQ(host::UnicodeFromCp437(0x1F), U'▼');
-  EXPECT_EQ(host::UnicodeFromCp437('A'), U'A');
-  EXPECT_EQ(host::UnicodeFromCp437(0x7F), U'⌂');
-  EXPECT_EQ(host::UnicodeFromCp437(0x80), U'Ç');
-  EXPECT_EQ(host::UnicodeFromCp437(0xB0), U'░');
-  EXPECT_EQ(host::UnicodeFromCp437(0xC9), U'╔');
-  EXPECT_EQ(host::UnicodeFromCp437(0xDB), U'█');
-  EXPECT_EQ(host::UnicodeFromCp437(0xE1), U'ß');
-  EXPECT_EQ(host::UnicodeFromCp437(0xFE), U'■');
-  EXPECT_EQ(host::UnicodeFromCp437(0xFF), U'\u00A0');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0x00), U' ');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0x01), U'☺');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0x1F), U'▼');
+  EXPECT_EQ(cp437::UnicodeFromCp437('A'), U'A');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0x7F), U'⌂');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0x80), U'Ç');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xB0), U'░');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xC9), U'╔');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xDB), U'█');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xE1), U'ß');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xFE), U'■');
+  EXPECT_EQ(cp437::UnicodeFromCp437(0xFF), U'\u00A0');
 }
 
 TEST(CodePage437Test, EveryGlyphLeadsBackToItsByte) {
   for (int code = 1; code < 256; ++code) {
-    EXPECT_EQ(host::Cp437FromUnicode(host::UnicodeFromCp437(static_cast<uint8_t>(code))), code)
+    EXPECT_EQ(cp437::Cp437FromUnicode(cp437::UnicodeFromCp437(static_cast<uint8_t>(code))), code)
         << "byte " << code;
   }
-  EXPECT_EQ(host::Cp437FromUnicode(U' '), 0x20);
-  EXPECT_EQ(host::Cp437FromUnicode(U'€'), std::nullopt);
-  EXPECT_EQ(host::Cp437FromUnicode(U'あ'), std::nullopt);
+  EXPECT_EQ(cp437::Cp437FromUnicode(U' '), 0x20);
+  EXPECT_EQ(cp437::Cp437FromUnicode(U'€'), std::nullopt);
+  EXPECT_EQ(cp437::Cp437FromUnicode(U'あ'), std::nullopt);
 }
 
 TEST_F(HostScreenTest, TheDumpIsTheScreenAsUtf8Text) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace host {
+namespace cp437 {
 namespace {
 
 // The glyphs of the control codes 00h-1Fh and 7Fh are those the PC's
@@ -35,6 +35,8 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+}  // namespace
+
 void AppendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
     text += static_cast<char>(c);
@@ -47,8 +49,6 @@ void AppendUtf8(std::string& text, char32_t c) {
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t UnicodeFromCp437(uint8_t code) {
   if (code < 0x20) return kLow[code];
@@ -74,4 +74,4 @@ std::string Utf8FromCp437(std::string_view bytes) {
   return text;
 }
 
-}  // namespace host
+}  // namespace cp437

@@ -10,14 +10,16 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace cp437 {
 
 // The character a code page 437 byte shows on a PC screen (0 shows as a blank).
 char32_t UnicodeFromCp437(uint8_t code);
 // The code page 437 byte that shows a character, if the code page has one.
 std::optional<uint8_t> Cp437FromUnicode(char32_t character);
 std::string Utf8FromCp437(std::string_view bytes);
+// Appends a character in UTF-8; the code page's characters take three bytes at most.
+void AppendUtf8(std::string& text, char32_t character);
 
-}  // namespace host
+}  // namespace cp437
 
 #endif  // TAILPACK_CHARSET_CODE_PAGE_437_H_

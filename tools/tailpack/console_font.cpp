@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "charset/code_page_437.h"
 #include "library_io/library_format.h"
-#include "tailpack/cp437.h"
 
 namespace tailpack {
 namespace {
@@ -147,7 +147,7 @@ CellFont LoadCellFont(const std::vector<fs::path>& fonts) {
   };
   CellFont cells;
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t character = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const char32_t character = cp437::UnicodeFromCp437(static_cast<std::uint8_t>(byte));
     const Glyph* glyph = find(character);
     for (const auto& [wanted, substitute] : kSubstitutes)
       if (glyph == nullptr && character == wanted) glyph = find(substitute);

@@ -45,15 +45,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& index) {
 }  // namespace
 
 std::optional<std::uint8_t> Cp437Byte(char32_t code_point) {
-  if (std::optional<std::uint8_t> byte = host::Cp437FromUnicode(code_point)) return byte;
+  if (std::optional<std::uint8_t> byte = cp437::Cp437FromUnicode(code_point)) return byte;
   for (const auto& [alias, byte] : kLookalikes)
     if (alias == code_point) return byte;
   return std::nullopt;
 }
-
-char32_t Cp437Glyph(std::uint8_t byte) { return host::UnicodeFromCp437(byte); }
-
-std::string Utf8FromCp437(std::string_view bytes) { return host::Utf8FromCp437(bytes); }
 
 std::string CodePointName(char32_t code_point) {
   char digits[8];

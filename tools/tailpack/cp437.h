@@ -16,13 +16,6 @@ namespace tailpack {
 // (U+263A for byte 1, and so on), which map to those bytes instead.
 std::optional<std::uint8_t> Cp437Byte(char32_t code_point);
 
-// The Unicode character that the screen shows for this byte; byte 0, which draws nothing,
-// gives a space.
-char32_t Cp437Glyph(std::uint8_t byte);
-
-// Code page 437 bytes as the UTF-8 text of the characters the screen shows for them.
-std::string Utf8FromCp437(std::string_view bytes);
-
 // "U+20AC".
 std::string CodePointName(char32_t code_point);
 

@@ -1,22 +1,9 @@
 #include "tailpack/screen_render.h"
 
-#include "tailpack/cp437.h"
+#include "charset/code_page_437.h"
 
 namespace tailpack {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string ColourEscape(int kind, const Rgb& colour) {
   return "\x1b[" + std::to_string(kind) + ";2;" + std::to_string(colour.red) + ";" + std::to_string(colour.green) +
@@ -61,7 +48,7 @@ std::string TerminalScreen(const ScreenImage& screen) {
         out += ColourEscape(38, kVgaPalette[std::size_t(ForegroundOf(std::uint8_t(attribute)))]);
         out += ColourEscape(48, kVgaPalette[std::size_t(BackgroundOf(std::uint8_t(attribute)))]);
       }
-      AppendUtf8(out, Cp437Glyph(screen[cell]));
+      cp437::AppendUtf8(out, cp437::UnicodeFromCp437(screen[cell]));
     }
     out += "\x1b[0m\n";
   }

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "charset/code_page_437.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/command_line.h"
-#include "tailpack/cp437.h"
 #include "tailpack/key_script.h"
 #include "tailpack/program_directory.h"
 
@@ -143,7 +143,7 @@ std::string ScreenText(std::string_view record) {
     for (int column = 0; column < 80; ++column) line += record[4 + 2 * (row * 80 + column)];
     // Bytes 00h and FFh show as blanks too.
     line.erase(line.find_last_not_of(std::string_view(" \0\xFF", 3)) + 1);
-    text += Utf8FromCp437(line) + "\n";
+    text += cp437::Utf8FromCp437(line) + "\n";
     if (!line.empty()) kept = text.size();
   }
   return text.substr(0, kept);

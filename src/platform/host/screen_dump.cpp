@@ -12,7 +12,7 @@ std::string ScreenText() {
     for (int column = 0; column < kScreenColumns; ++column) {
       bytes += static_cast<char>(ScreenCell(column, row).character);
     }
-    text += Utf8FromCp437(bytes);
+    text += cp437::Utf8FromCp437(bytes);
     text += '\n';
   }
   return text;

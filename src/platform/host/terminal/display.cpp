@@ -226,7 +226,7 @@ void RenderScreen() {
     for (int column = 0; column < host::kScreenColumns; ++column) {
       const host::Cell cell = host::ScreenCell(column, row);
       shown[row * host::kScreenColumns + column] = cell;
-      const wchar_t text[2] = {static_cast<wchar_t>(host::UnicodeFromCp437(cell.character)), 0};
+      const wchar_t text[2] = {static_cast<wchar_t>(cp437::UnicodeFromCp437(cell.character)), 0};
       attr_t attributes;
       short pair;
       Style(cell.attribute, &attributes, &pair);

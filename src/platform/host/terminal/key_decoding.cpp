@@ -49,7 +49,7 @@ DosKey DecodeCharacter(wint_t code) {
     default: break;
   }
   if (code < 128) return Byte(static_cast<uint8_t>(code));
-  const auto byte = host::Cp437FromUnicode(static_cast<char32_t>(code));
+  const auto byte = cp437::Cp437FromUnicode(static_cast<char32_t>(code));
   return byte ? Byte(*byte) : kNone;
 }
 
