@@ -14,6 +14,7 @@
 
 #include "dosbox_test.h"
 #include "support/file_tree.h"
+#include "support/peer_zips.h"
 #include "support/raw_zip.h"
 
 namespace dos_test {
@@ -227,13 +228,12 @@ TEST_F(HostileArchiveInDosBox, ArchivesFromZipAnd7ZipExtractByteForByte) {
   }
 }
 
-// A handful of other projects' test archives (/work/shared/peer-zips, or
-// TAILPACK_PEER_ZIPS): names in lower case, an empty
+// A handful of other projects' test archives (shared/peer-zips beside the source tree,
+// or TAILPACK_PEER_ZIPS): names in lower case, an empty
 // archive, and damaged ones whose end records disagree with their directories or point
 // to ZIP64 records. Extracted, a tree is Info-ZIP unzip's with the names as DOS takes them.
 TEST_F(HostileArchiveInDosBox, PeerArchivesExtractAsDosTakesThemOrNotAtAll) {
-  const char* set = std::getenv("TAILPACK_PEER_ZIPS");
-  const fs::path peer_zips = set != nullptr ? fs::path(set) : fs::path("/work/shared/peer-zips");
+  const fs::path peer_zips = PeerZipsDirectory();
   if (!fs::is_directory(peer_zips)) GTEST_SKIP() << peer_zips << " is missing";
   const struct {
     const char* archive;

@@ -1,4 +1,4 @@
-// Other projects' test archives (/work/shared/peer-zips, or TAILPACK_PEER_ZIPS) through both
+// Other projects' test archives (shared/peer-zips beside the source tree, or TAILPACK_PEER_ZIPS) through both
 // packers' checks and both extractors, in-process: the host extractor in a folder of its
 // own, the MS-DOS extractor over the test platform behind a stand-in program and the
 // trailer, as `tailpack sfx --dos` lays it out. For every archive: nothing is written
@@ -26,6 +26,7 @@
 #include "host_extractor/zip_directory.h"
 #include "extractor_run.h"
 #include "support/file_tree.h"
+#include "support/peer_zips.h"
 #include "tailpack/extractor_archive.h"
 
 namespace dos_extractor_test {
@@ -34,10 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using tailpack::Bytes;
 
-fs::path PeerZips() {
-  const char* set = std::getenv("TAILPACK_PEER_ZIPS");
-  return set != nullptr ? fs::path(set) : fs::path("/work/shared/peer-zips");
-}
+fs::path PeerZips() { return PeerZipsDirectory(); }
 
 std::vector<fs::path> PeerArchives() {
   std::vector<fs::path> archives;
