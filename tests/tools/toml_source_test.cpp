@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ struct DistanceCase {
   const char* b;
   std::size_t distance;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << '"' << c.a << "\" to \"" << c.b << '"'; }
 
 class EditDistances : public testing::TestWithParam<DistanceCase> {};
 
@@ -67,6 +70,8 @@ struct PlaceCase {
   const char* place;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 class PlacesInStrings : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlacesInStrings, AreFoundByReadingTheStringAsWritten) {
@@ -79,9 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlaceCase{"basic_string", "k = \"abc\"", {1, 5}, 2, "1:8"},
         PlaceCase{"on_a_later_line", "a = 1\nk = \"xy\"", {2, 5}, 1, "2:7"},
-        // Columns count characters, offsets count bytes.
-        PlaceCase{"multi_byte_characters", "k = \"\xC3\xA9\xC3\xA9\xE2\x82\xAC" "x\"", {1, 5}, 7, "1:9"},
-        PlaceCase{"escapes_give_their_characters_bytes", "k = \"\\t\\u00E9\\U0001F600x\"", {1, 5}, 7, "1:24"},
+        // Columns count characters, offsets count bytes: the character after the one of
+        // each length is found.
+        PlaceCase{"two_and_three_byte_characters", "k = \"\xC3\xA9\xE2\x82\xAC" "ab\"", {1, 5}, 6, "1:9"},
+        PlaceCase{"four_byte_character", "k = \"\xF0\x9F\x98\x80" "ab\"", {1, 5}, 5, "1:8"},
+        PlaceCase{"escape_of_one_byte", "k = \"\\tab\"", {1, 5}, 2, "1:9"},
+        PlaceCase{"escape_of_two_bytes", "k = \"\\u00E9ab\"", {1, 5}, 3, "1:13"},
+        PlaceCase{"escape_of_three_bytes", "k = \"\\u20ACab\"", {1, 5}, 4, "1:13"},
+        PlaceCase{"escape_of_four_bytes", "k = \"\\U0001F600ab\"", {1, 5}, 5, "1:17"},
         PlaceCase{"two_digit_escape", "k = \"\\x41b\"", {1, 5}, 1, "1:10"},
         PlaceCase{"literal_string_keeps_backslashes", "k = 'a\\tb'", {1, 5}, 3, "1:9"},
         PlaceCase{"multi_line_string_drops_its_first_line_end", "k = \"\"\"\nab\"\"\"", {1, 5}, 1, "2:2"},
@@ -99,6 +109,8 @@ struct QuotedCase {
   SourcePosition at;
   std::optional<std::string_view> text;
 };
+
+void PrintTo(const QuotedCase& c, std::ostream* os) { *os << c.name; }
 
 class QuotedTexts : public testing::TestWithParam<QuotedCase> {};
 
