@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -23,13 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuildTest : public testing::Test {
+class BuildTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("build");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "game/DATA");
-    fs::create_directories(directory_ / "tool");
+    FolderTest::SetUp();
     Write("title.txt", "{yellow,blue}Title screen\n");
     Write("notice.txt", "Notice\n");
     Write("game/GAME.EXE", PseudoRandomBytes(30000, 1));
@@ -54,17 +50,9 @@ class BuildTest : public testing::Test {
               "run = \"GAME.EXE\"\nfiles = \"game\"\npiece_size = " + piece_size + "\n"
               "[[product]]\nbase = \"TOOL\"\ntitle = \"A Tool\"\nrequired_space = 5000\nfiles = \"tool.zip\"\n");
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path Path(const std::string& name) const { return directory_ / name; }
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
   ProgramRun Tailpack(const std::string& arguments) const {
-    return RunIn(directory_, TailpackProgram() + " " + arguments);
+    return RunIn(Folder(), TailpackProgram() + " " + arguments);
   }
-
-  fs::path directory_;
 };
 
 TEST_F(BuildTest, BuildsAVerifiedInstallerThatListsExtractsAndInstalls) {

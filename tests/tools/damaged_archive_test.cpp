@@ -70,20 +70,18 @@ const std::string kEntryCutShort =
     "00080018000000000000000000a481c801000047414d452e4558455554050001ff6e1d6b75780b000104000000000400"
     "000000504b05060000000004000400390100002a0200000000";
 
-class DamagedArchiveTest : public testing::Test {
+class DamagedArchiveTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("damaged_archive");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "run");
+    FolderTest::SetUp();
+    fs::create_directories(Path("run"));
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   // Extracts in "run" with -o; the report, or a report of one refusal when there was no
   // archive to read.
   ExtractionReport Extract(const Bytes& zip) const {
     const fs::path before = fs::current_path();
-    fs::current_path(directory_ / "run");
+    fs::current_path(Path("run"));
     ExtractionReport report;
     try {
       MemoryArchive archive(zip);
@@ -94,21 +92,19 @@ class DamagedArchiveTest : public testing::Test {
     fs::current_path(before);
     return report;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(DamagedArchiveTest, ExtractorWritesNothingOfAnArchiveWhoseDirectoryIsDamaged) {
   const ExtractionReport report = Extract(FromHex(kFatalWithoutText));
   EXPECT_FALSE(report.refusals.empty());
-  EXPECT_TRUE(fs::is_empty(directory_ / "run"));
+  EXPECT_TRUE(fs::is_empty(Path("run")));
 }
 
 TEST_F(DamagedArchiveTest, ExtractorLeavesNoFileOfAnEntryCutShort) {
   const Bytes zip = FromHex(kEntryCutShort);
   const ExtractionReport report = Extract(zip);
   EXPECT_FALSE(report.Complete());
-  for (const fs::directory_entry& item : fs::recursive_directory_iterator(directory_ / "run")) {
+  for (const fs::directory_entry& item : fs::recursive_directory_iterator(Path("run"))) {
     if (item.is_regular_file()) {
       EXPECT_LE(item.file_size(), zip.size()) << item.path();
     }
@@ -116,11 +112,11 @@ TEST_F(DamagedArchiveTest, ExtractorLeavesNoFileOfAnEntryCutShort) {
 }
 
 TEST_F(DamagedArchiveTest, PackerRefusesAnArchiveWhoseDirectoryIsDamaged) {
-  WriteFileBytes(directory_ / "bad.zip", FromHex(kFatalWithoutText));
-  const ProgramRun run = RunIn(directory_, TailpackProgram() + " sfx -o out.sfx bad.zip");
+  WriteFileBytes(Path("bad.zip"), FromHex(kFatalWithoutText));
+  const ProgramRun run = RunIn(Folder(), TailpackProgram() + " sfx -o out.sfx bad.zip");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("bad.zip: damaged ZIP archive ("), std::string::npos) << run.output;
-  EXPECT_FALSE(fs::exists(directory_ / "out.sfx"));
+  EXPECT_FALSE(fs::exists(Path("out.sfx")));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -248,26 +247,16 @@ TEST(DosZip, DamagedArchivesAreRefused) {
 }
 
 // tailpack sfx --dos and build --target dos as programs, with stand-ins for the DOS stubs.
-class DosCommands : public testing::Test {
+class DosCommands : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("dos_sfx");
-    std::filesystem::remove_all(directory_);
+    FolderTest::SetUp();
     Write("SFXSTUB.EXE", "MZ stand-in");
     Write("INSTALL.EXE", "MZ installer stand-in");
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
-  void Write(const std::string& name, const std::string& content) const {
-    std::filesystem::create_directories(Path(name).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
   ProgramRun Sfx(const std::string& source) const {
-    return RunIn(directory_, TailpackProgram() + " sfx --dos --stub SFXSTUB.EXE -o OUT.EXE " + source);
+    return RunIn(Folder(), TailpackProgram() + " sfx --dos --stub SFXSTUB.EXE -o OUT.EXE " + source);
   }
-
-  std::filesystem::path directory_;
 };
 
 TEST_F(DosCommands, ArchiveAndTrailerFollowTheDosStub) {
@@ -340,7 +329,7 @@ TEST_F(DosCommands, BuildForDosRefusesTheSameEntriesAtTheProductsFiles) {
         "target = \"dos\"\noutput = \"OUT.EXE\"\ninstaller_stub = \"INSTALL.EXE\"\n"
         "extractor_stub = \"SFXSTUB.EXE\"\ntitle_screen = \"title.txt\"\n\n"
         "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\nrequired_space = \"auto\"\nfiles = \"game\"\n");
-  const ProgramRun run = RunIn(directory_, TailpackProgram() + " build installer.toml");
+  const ProgramRun run = RunIn(Folder(), TailpackProgram() + " build installer.toml");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find("installer.toml:11:9: game: the DOS extractor refuses\n"
                             "  \"README.TXT\": name taken by another entry"),

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,24 +57,17 @@ RawEntry UnixEntry(const std::string& name, const std::string& data, std::uint32
   return entry;
 }
 
-class HostileArchiveTest : public testing::Test {
+class HostileArchiveTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    root_ = test_support::TestFolder("hostile");
-    fs::remove_all(root_);
+    FolderTest::SetUp();
     // The extractor runs two levels down; beside and above it lie files it must not touch.
     fs::create_directories(Run());
     Write("drive/A/KEEP.TXT", "above");
     Write("drive/A/B/NEXT/KEEP.TXT", "beside");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path Path(const std::string& name) const { return root_ / name; }
-  fs::path Run() const { return root_ / "drive/A/B/RUN"; }
-  void Write(const std::string& name, const std::string& content) const {
-    fs::create_directories(Path(name).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
+  fs::path Run() const { return Path("drive/A/B/RUN"); }
   FileTree Drive() const { return TreeBelow(Path("drive")); }
 
   void WriteSfx(const std::string& name, const std::string& zip) const { WriteSfxByHand(Path(name), zip); }
@@ -84,9 +76,7 @@ class HostileArchiveTest : public testing::Test {
                      const std::string& before = "") const {
     return RunIn(Run(), before + "'" + Path(sfx).string() + "' " + arguments);
   }
-  ProgramRun Tailpack(const std::string& arguments) const { return RunIn(root_, TailpackProgram() + " " + arguments); }
-
-  fs::path root_;
+  ProgramRun Tailpack(const std::string& arguments) const { return RunIn(Folder(), TailpackProgram() + " " + arguments); }
 };
 
 struct HostileCase {

@@ -32,28 +32,21 @@ std::string Product(const std::string& base = "GAME") {
   return "[[product]]\nbase = \"" + base + "\"\ntitle = \"Game\"\nfiles = \"files\"\n";
 }
 
-class ManifestTest : public testing::Test {
+class ManifestTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("manifest");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "files");
+    FolderTest::SetUp();
     Write("stub", "STUB");
     Write("sfx", "SFX-STUB");
     Write("title.txt", "{white,blue}Title\n");
     Write("files/GAME.EXE", "game");
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(directory_ / name, std::ios::binary) << content;
   }
 
   // The message of ReadManifest's refusal, with the folder's path taken out.
   std::string Refusal(const std::string& manifest) const {
     Write("manifest.toml", manifest);
     try {
-      ReadManifest(directory_ / "manifest.toml");
+      ReadManifest(Path("manifest.toml"));
     } catch (const ManifestError& error) {
       return Relative(error.what());
     }
@@ -61,12 +54,10 @@ class ManifestTest : public testing::Test {
   }
 
   std::string Relative(std::string text) const {
-    const std::string folder = directory_.string() + "/";
+    const std::string folder = Folder().string() + "/";
     for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
     return text;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
@@ -75,11 +66,11 @@ TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
                              "run = \"GAME.EXE\"\ndocument = \"GAME.DOC\"\npiece_size = \"1440K\"\n" +
                              Product("TOOL"));
   Write("notice.bin", std::string(4000, 'N'));
-  const Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+  const Manifest manifest = ReadManifest(Path("manifest.toml"));
 
   EXPECT_EQ(manifest.target, Target::kHost);
-  EXPECT_EQ(manifest.output, directory_ / "OUT");
-  EXPECT_EQ(manifest.installer_stub, directory_ / "stub");
+  EXPECT_EQ(manifest.output, Path("OUT"));
+  EXPECT_EQ(manifest.installer_stub, Path("stub"));
   EXPECT_EQ(manifest.title_screen[0], 'T');
   EXPECT_EQ(manifest.title_screen[1], 0x1F);
   ASSERT_TRUE(manifest.notice_screen);
@@ -92,7 +83,7 @@ TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
   EXPECT_EQ(game.info.directory, "GAMES\\GAME");
   EXPECT_EQ(game.info.run, "GAME.EXE");
   EXPECT_EQ(game.piece_size, 1440u * 1024);
-  EXPECT_EQ(game.files, directory_ / "files");
+  EXPECT_EQ(game.files, Path("files"));
   const ProductSpec& tool = manifest.products[1];
   EXPECT_TRUE(tool.auto_space) << "required space defaults to auto";
   EXPECT_EQ(tool.piece_size, 0u) << "one piece unless asked";
@@ -101,23 +92,23 @@ TEST_F(ManifestTest, SoundManifestGivesProductsWithTheirFieldsAndDefaults) {
 
 TEST_F(ManifestTest, CommandLineTargetAndOutputWin) {
   Write("manifest.toml", kTop + "target = \"host\"\n" + Product());
-  const Manifest manifest = ReadManifest(directory_ / "manifest.toml", {Target::kDos, fs::path("ELSEWHERE.EXE"), std::nullopt});
+  const Manifest manifest = ReadManifest(Path("manifest.toml"), {Target::kDos, fs::path("ELSEWHERE.EXE"), std::nullopt});
   EXPECT_EQ(manifest.target, Target::kDos);
   EXPECT_EQ(manifest.output, "ELSEWHERE.EXE");
 }
 
 TEST_F(ManifestTest, CompressionAndHiddenFilesAreRead) {
-  fs::create_directories(directory_ / "files" / "SAVE");
+  fs::create_directories(Path("files") / "SAVE");
   Write("manifest.toml", kTop + Product() + "hidden = [\"GAME.EXE\", \"SAVE/\", \"./SAVE\"]\n");
-  const Manifest plain = ReadManifest(directory_ / "manifest.toml");
+  const Manifest plain = ReadManifest(Path("manifest.toml"));
   EXPECT_EQ(plain.compression, Compression::kBest) << "the default";
   EXPECT_EQ(plain.products.at(0).hidden, (std::set<std::string>{"GAME.EXE", "SAVE"}));
 
   Write("manifest.toml", kTop + "compression = \"fast\"\n" + Product());
-  EXPECT_EQ(ReadManifest(directory_ / "manifest.toml").compression, Compression::kFast);
+  EXPECT_EQ(ReadManifest(Path("manifest.toml")).compression, Compression::kFast);
   ManifestOverrides overrides;
   overrides.compression = Compression::kStore;
-  EXPECT_EQ(ReadManifest(directory_ / "manifest.toml", overrides).compression, Compression::kStore);
+  EXPECT_EQ(ReadManifest(Path("manifest.toml"), overrides).compression, Compression::kStore);
 }
 
 TEST_F(ManifestTest, AllMistakesAreReportedInLineOrder) {
@@ -273,7 +264,7 @@ TEST_P(ManifestTexts, AreWrittenInCodePage437) {
     return;
   }
   Write("manifest.toml", manifest);
-  const ProductInfo info = ReadManifest(directory_ / "manifest.toml").products.at(0).info;
+  const ProductInfo info = ReadManifest(Path("manifest.toml")).products.at(0).info;
   const std::string key = c.line.substr(0, c.line.find(' '));
   for (const TextField& field : InfoTextFields(info)) {
     if (field.name == key || (key == "run" && field.name == std::string("run command"))) {
@@ -313,7 +304,7 @@ class ManifestBuild : public ManifestTest {
  protected:
   std::string BuildRefusal(const std::string& manifest) const {
     Write("manifest.toml", manifest);
-    Manifest read = ReadManifest(directory_ / "manifest.toml");
+    Manifest read = ReadManifest(Path("manifest.toml"));
     Progress quiet(false);
     try {
       BuildFromManifest(read, quiet);
@@ -337,7 +328,7 @@ TEST_F(ManifestBuild, TooManyPiecesNameTheSmallestPieceSizeThatFits) {
   ASSERT_NE(at, std::string::npos) << message;
   const std::uint64_t smallest = std::stoull(message.substr(at + named.size()));
   Write("manifest.toml", kTop + Product() + "piece_size = " + std::to_string(smallest) + "\n");
-  Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+  Manifest manifest = ReadManifest(Path("manifest.toml"));
   Progress quiet(false);
   EXPECT_EQ(BuildFromManifest(manifest, quiet).products.at(0).pieces, kMaxPieces);
   EXPECT_NE(BuildRefusal(kTop + Product() + "piece_size = " + std::to_string(smallest - 1) + "\n").find(named),
@@ -350,7 +341,7 @@ TEST_F(ManifestBuild, TooManyPiecesNameTheSmallestPieceSizeThatFits) {
 TEST_F(ManifestBuild, EveryRefusedFileOfAFolderIsNamedAtOnce) {
   Write("files/Long Name.doc", "doc");
   Write("files/.keep", "");
-  fs::create_symlink("GAME.EXE", directory_ / "files" / "LINK");
+  fs::create_symlink("GAME.EXE", Path("files") / "LINK");
   std::string dos = "target = \"dos\"\n" + kTop + Product();
   dos.replace(dos.find("\"OUT\""), 5, "\"OUT.EXE\"");
   const std::string message = BuildRefusal(dos);
@@ -358,8 +349,8 @@ TEST_F(ManifestBuild, EveryRefusedFileOfAFolderIsNamedAtOnce) {
                            "\".keep\" starts with a dot"})
     EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
 
-  fs::create_directories(directory_ / "more");
-  fs::create_symlink("GAME.EXE", directory_ / "more" / "ALSO");
+  fs::create_directories(Path("more"));
+  fs::create_symlink("GAME.EXE", Path("more") / "ALSO");
   const std::string host =
       BuildRefusal(kTop + Product() + "[[product]]\nbase = \"MORE\"\ntitle = \"More\"\nfiles = \"more\"\n");
   EXPECT_NE(host.find("manifest.toml:8:9: files: the extractor refuses\n  \"LINK\": a symbolic link"), std::string::npos)
@@ -374,7 +365,7 @@ TEST_F(ManifestBuild, RequiredSpaceBelowTheUnpackedFilesIsAWarning) {
   Write("files/BIG.DAT", std::string(5000, 'b'));  // and GAME.EXE's 4 bytes
   const auto warnings = [&](const std::string& required_space) {
     Write("manifest.toml", kTop + Product() + required_space);
-    Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+    Manifest manifest = ReadManifest(Path("manifest.toml"));
     Progress quiet(false);
     std::vector<std::string> found = BuildFromManifest(manifest, quiet).warnings;
     for (std::string& warning : found) warning = Relative(warning);
@@ -401,7 +392,7 @@ TEST_F(ManifestBuild, AFileThatIsNoZipArchivePointsAtFiles) {
 TEST_F(ManifestBuild, MoreThan64MembersAreRefused) {
   // Seven products of nine pieces each, with the screen: 2 + 7 * 10 members.
   const std::size_t extractor =
-      JoinSfx(Bytes{'S', 'F', 'X', '-', 'S', 'T', 'U', 'B'}, ZipDirectory(directory_ / "files")).size();
+      JoinSfx(Bytes{'S', 'F', 'X', '-', 'S', 'T', 'U', 'B'}, ZipDirectory(Path("files"))).size();
   std::string manifest = kTop;
   for (int n = 1; n <= 7; ++n)
     manifest += Product("P" + std::to_string(n)) + "piece_size = " + std::to_string((extractor + 8) / 9) + "\n";
@@ -413,9 +404,9 @@ TEST_F(ManifestBuild, InstallersAreTheSameOnOneThreadAndOnTwo) {
   for (int i = 0; i < 12; ++i) Write("files/FILE" + std::to_string(i) + ".TXT", std::string(5000 + i * 700, 'a' + i));
   Write("manifest.toml", kTop + Product());
   for (const Target target : {Target::kHost, Target::kDos}) {
-    const ManifestOverrides overrides{target, directory_ / "OUT.EXE", std::nullopt};
+    const ManifestOverrides overrides{target, Path("OUT.EXE"), std::nullopt};
     Progress quiet(false);
-    Manifest one = ReadManifest(directory_ / "manifest.toml", overrides);
+    Manifest one = ReadManifest(Path("manifest.toml"), overrides);
     Manifest two = one;
     EXPECT_EQ(BuildFromManifest(one, quiet, 1).file, BuildFromManifest(two, quiet, 2).file)
         << (target == Target::kDos ? "dos" : "host");
@@ -425,7 +416,7 @@ TEST_F(ManifestBuild, InstallersAreTheSameOnOneThreadAndOnTwo) {
 TEST_F(ManifestBuild, AutoSpaceIsTheExtractorAndEveryFileInWholeClusters) {
   Write("files/BIG.DAT", std::string(kAutoSpaceCluster + 1, 'b'));
   Write("manifest.toml", kTop + Product());
-  Manifest manifest = ReadManifest(directory_ / "manifest.toml");
+  Manifest manifest = ReadManifest(Path("manifest.toml"));
   Progress quiet(false);
   const BuiltInstaller built = BuildFromManifest(manifest, quiet);
   ASSERT_EQ(built.products.size(), 1u);

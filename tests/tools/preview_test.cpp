@@ -71,21 +71,11 @@ std::vector<Rgb> CellColours(const Picture& picture, int column, int row) {
   return colours;
 }
 
-class PreviewTest : public testing::Test {
+class PreviewTest : public test_support::FolderTest {
  protected:
-  void SetUp() override {
-    directory_ = test_support::TestFolder("preview");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path Path(const std::string& name) const { return directory_ / name; }
   ProgramRun Tailpack(const std::string& arguments) const {
-    return RunIn(directory_, TailpackProgram() + " " + arguments);
+    return RunIn(Folder(), TailpackProgram() + " " + arguments);
   }
-
-  fs::path directory_;
 };
 
 TEST_F(PreviewTest, PictureOfAnInstallersScreensHasTheCellsColours) {
@@ -165,13 +155,8 @@ class ManifestPreviewTest : public PreviewTest {
     PreviewTest::SetUp();
     Write("title.txt", "{yellow,blue}TITLE ROW ONE\n");
     Write("notice.txt", "{white,red}Read this first.\n");
-    fs::create_directories(Path("space"));
     Write("space/SPACE.EXE", "game");
-    fs::create_directories(Path("ledger"));
     Write("ledger/HELPME.EXE", "help");
-  }
-  void Write(const std::string& name, const std::string& text) const {
-    WriteFileBytes(Path(name), Bytes(text.begin(), text.end()));
   }
   Manifest WriteManifest(bool notice) const {
     // No output and no stubs: the screens need neither.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,27 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProductTest : public testing::Test {
+class ProductTest : public test_support::FolderTest {
  protected:
-  void SetUp() override {
-    directory_ = test_support::TestFolder("product");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path Path(const std::string& name) const { return directory_ / name; }
 
   // An extractor whose bytes differ from piece to piece: 0, 1, ..., 250, 0, 1, ...
   std::string WriteExtractor(std::size_t size) const {
     std::string data(size, '\0');
     for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i % 251);
-    std::ofstream(Path("sfx.exe"), std::ios::binary) << data;
+    Write("sfx.exe", data);
     return data;
   }
 
   ProgramRun Tailpack(const std::string& arguments) const {
-    return RunIn(directory_, TailpackProgram() + " " + arguments);
+    return RunIn(Folder(), TailpackProgram() + " " + arguments);
   }
 
   // The files in "out" by name, with their contents.
@@ -48,8 +39,6 @@ class ProductTest : public testing::Test {
         files[item.path().filename().string()] = ReadText(item.path());
     return files;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(ProductTest, InfoMemberHoldsNineLinesWithFieldsAtFullCapacityAndTheChecksum) {
@@ -137,10 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The whole way of a product: folder, self-extracting archive, info member and three pieces,
 // installer, and the installer's test mode joining and running the pieces.
 TEST_F(ProductTest, InstallerJoinsThePiecesAndTheExtractorWritesTheFolder) {
-  fs::create_directories(Path("src/DATA"));
-  std::ofstream(Path("src/GAME.EXE"), std::ios::binary) << std::string(20000, 'G');
-  std::ofstream(Path("src/DATA/LEVEL1.DAT"), std::ios::binary) << "level one";
-  std::ofstream(Path("INSTALL.BIN"), std::ios::binary) << std::string(4000, '\0');
+  Write("src/GAME.EXE", std::string(20000, 'G'));
+  Write("src/DATA/LEVEL1.DAT", "level one");
+  Write("INSTALL.BIN", std::string(4000, '\0'));
   fs::create_directories(Path("drive_c"));
   ASSERT_EQ(Tailpack("sfx -o game.sfx src").exit_code, 0);
   const auto sfx_size = fs::file_size(Path("game.sfx"));
@@ -177,7 +165,7 @@ class ProductRefusals : public ProductTest, public testing::WithParamInterface<P
 TEST_P(ProductRefusals, WriteNothing) {
   const ProductRefusal& c = GetParam();
   WriteExtractor(10);
-  std::ofstream(Path("empty.exe"));
+  Write("empty.exe", "");
 
   const ProgramRun run = Tailpack("product --out-dir out " + c.arguments);
   EXPECT_EQ(run.exit_code, c.exit_code) << run.output;

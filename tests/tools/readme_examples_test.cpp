@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/test_folder.h"
 
 namespace tailpack {
 namespace {
@@ -140,22 +141,21 @@ TEST(ReadmeExampleOutput, ComparesWhatVariesLoosely) {
   for (const auto& c : cases) EXPECT_EQ(OutputMatches(c.shown, c.output), c.matches) << Joined(c.shown) << c.output;
 }
 
-class ReadmeExamples : public testing::Test {
+class ReadmeExamples : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    root_ = UniqueDirectory("tailpack_readme_examples");
-    fs::create_directories(root_ / "build");
-    fs::create_directories(root_ / "docs");
+    FolderTest::SetUp();
+    fs::create_directories(Path("build"));
+    fs::create_directories(Path("docs"));
     const fs::path built = fs::path(TAILPACK_PROGRAM).parent_path();
     for (const char* program : {"tailpack", "INSTALL", "sfx_stub"})
-      fs::create_symlink(built / program, root_ / "build" / program);
-    fs::copy(kSource / "demo", root_ / "demo", fs::copy_options::recursive);
+      fs::create_symlink(built / program, Path("build") / program);
+    fs::copy(kSource / "demo", Path("demo"), fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   ProgramRun Run(const std::string& script) const {
-    std::ofstream(root_ / "example.sh") << script;
-    return RunIn(root_, "sh -e example.sh </dev/null");
+    Write("example.sh", script);
+    return RunIn(Folder(), "sh -e example.sh </dev/null");
   }
 
   // Runs a document's examples in order, each on what the ones before it left.
@@ -177,8 +177,6 @@ class ReadmeExamples : public testing::Test {
       }
     }
   }
-
-  fs::path root_;
 };
 
 TEST_F(ReadmeExamples, RunAsWrittenAndPrintWhatTheyShow) {
@@ -186,7 +184,7 @@ TEST_F(ReadmeExamples, RunAsWrittenAndPrintWhatTheyShow) {
   GTEST_SKIP() << "the sanitizer build's extractor stub makes the demo's LEDGER more than 9 pieces";
 #endif
   RunExamples("README.md");
-  EXPECT_TRUE(fs::is_regular_file(root_ / "GAMES" / "STARFALL" / "sfx.exe")) << "the unattended example installed";
+  EXPECT_TRUE(fs::is_regular_file(Path("GAMES") / "STARFALL" / "sfx.exe")) << "the unattended example installed";
   RunExamples("tools/README.md");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host_extractor/sfx_trailer.h"
@@ -19,19 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using test_platform::TreeBelow;
 
-class RealArchiveTest : public testing::Test {
+class RealArchiveTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    root_ = test_support::TestFolder("real");
-    fs::remove_all(root_);
+    FolderTest::SetUp();
     fs::create_directories(Path("run"));
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path Path(const std::string& name) const { return root_ / name; }
-  void Write(const std::string& name, const std::string& content) const {
-    fs::create_directories(Path(name).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << content;
   }
   ProgramRun Shell(const std::string& directory, const std::string& command) const {
     return RunIn(Path(directory), command);
@@ -53,8 +44,6 @@ class RealArchiveTest : public testing::Test {
     if (packed.exit_code != 0) return packed;
     return Shell("run", "LC_ALL=C LANG=C '" + Path("archive.sfx").string() + "' -o");
   }
-
-  fs::path root_;
 };
 
 TEST_F(RealArchiveTest, InfoZipAnd7ZipArchivesComeOutByteForByte) {

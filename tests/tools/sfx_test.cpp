@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,25 +91,16 @@ bool IsExecutable(const fs::path& path) {
   return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
-class SfxTest : public testing::Test {
+class SfxTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("sfx");
-    fs::remove_all(directory_);
+    FolderTest::SetUp();
     fs::create_directories(Path("run"));
     fs::create_directories(Path("outside"));
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path Path(const std::string& name) const { return directory_ / name; }
-
-  void WriteText(const std::string& name, const std::string& content) const {
-    fs::create_directories(Path(name).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
 
   ProgramRun Tailpack(const std::string& arguments) const {
-    return RunIn(directory_, TailpackProgram() + " " + arguments);
+    return RunIn(Folder(), TailpackProgram() + " " + arguments);
   }
 
   // Runs a self-extracting archive in the directory "run".
@@ -120,17 +110,15 @@ class SfxTest : public testing::Test {
 
   // A small product folder "src" and its self-extracting archive "game.sfx".
   void MakeGameSfx() const {
-    WriteText("src/README.TXT", "Read me.\r\n");
-    WriteText("src/GAME.EXE", PseudoRandomBytes(70000, 12345));
+    Write("src/README.TXT", "Read me.\r\n");
+    Write("src/GAME.EXE", PseudoRandomBytes(70000, 12345));
     fs::permissions(Path("src/GAME.EXE"), fs::perms::owner_exec, fs::perm_options::add);
-    WriteText("src/DATA/LEVEL1.DAT", "level one");
-    WriteText("src/DATA/MAPS/EMPTY.DAT", "");
+    Write("src/DATA/LEVEL1.DAT", "level one");
+    Write("src/DATA/MAPS/EMPTY.DAT", "");
     fs::create_directories(Path("src/SAVES"));
     const ProgramRun run = Tailpack("sfx -o game.sfx src");
     ASSERT_EQ(run.exit_code, 0) << run.output;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(SfxTest, DirectoryComesOutAsItWentIn) {
@@ -147,7 +135,7 @@ TEST_F(SfxTest, DirectoryComesOutAsItWentIn) {
 TEST_F(SfxTest, ZipArchiveIsAppendedAsItIsBehindTheStub) {
   const Bytes zip = MakeZip({{"DIR", ZipItem::kDirectory, ""}, {"DIR/FILE.TXT", ZipItem::kFile, "content"}});
   WriteFileBytes(Path("in.zip"), zip);
-  WriteText("stub", "#!/bin/false\n");
+  Write("stub", "#!/bin/false\n");
   fs::permissions(Path("stub"), fs::perms::owner_exec, fs::perm_options::add);
 
   const ProgramRun run = Tailpack("sfx --stub stub -o out.sfx in.zip");
@@ -164,7 +152,7 @@ TEST_F(SfxTest, ZipArchiveIsAppendedAsItIsBehindTheStub) {
 
 TEST_F(SfxTest, ExistingFileStopsTheRunWithoutOverwrite) {
   MakeGameSfx();
-  WriteText("run/README.TXT", "old");
+  Write("run/README.TXT", "old");
 
   const ProgramRun refused = Extract("game.sfx");
   EXPECT_EQ(refused.exit_code, 1);
@@ -178,7 +166,7 @@ TEST_F(SfxTest, ExistingFileStopsTheRunWithoutOverwrite) {
 
 TEST_F(SfxTest, ExistingDirectoriesAreFilledWithoutOverwrite) {
   MakeGameSfx();
-  WriteText("run/DATA/OTHER.TXT", "kept");
+  Write("run/DATA/OTHER.TXT", "kept");
 
   const ProgramRun run = Extract("game.sfx");
   EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -249,10 +237,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedEntries,
                          [](const testing::TestParamInfo<RefusedEntry>& info) { return std::string(info.param.what); });
 
 TEST_F(SfxTest, PackerRefusesWhatItCannotPack) {
-  WriteText("linked/FILE.TXT", "x");
+  Write("linked/FILE.TXT", "x");
   fs::create_symlink("FILE.TXT", Path("linked/LINK.TXT"));
   fs::create_directories(Path("empty"));
-  WriteText("plain.txt", "not an archive");
+  Write("plain.txt", "not an archive");
 
   const struct {
     const char* source;

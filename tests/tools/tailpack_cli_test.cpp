@@ -1,15 +1,14 @@
 // Runs the tailpack program itself, as a distributor would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "library_io/file_bytes.h"
 #include "library_io/library_reader.h"
+#include "program_run.h"
 #include "support/test_folder.h"
 
 namespace tailpack {
@@ -17,48 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // stdout and stderr together
-};
-
-class TailpackProgram : public testing::Test {
+class TailpackProgram : public test_support::FolderTest {
  protected:
-  void SetUp() override {
-    directory_ = test_support::TestFolder("tailpack");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path Path(const std::string& name) const { return directory_ / name; }
-
-  fs::path WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
-    return Path(name);
-  }
-
-  RunResult Run(const std::string& arguments) const {
-    const std::string command = "cd '" + directory_.string() + "' && '" TAILPACK_PROGRAM "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    RunResult result{-1, {}};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-    return result;
-  }
-
-  fs::path directory_;
+  ProgramRun Run(const std::string& arguments) const { return RunIn(Folder(), "'" TAILPACK_PROGRAM "' " + arguments); }
 };
 
 TEST_F(TailpackProgram, PackWritesAbsoluteOffsetsAndKeepsTheExecutableBit) {
-  WriteFile("stub", std::string(3000, 'S'));
+  Write("stub", std::string(3000, 'S'));
   fs::permissions(Path("stub"), fs::perms::owner_exec, fs::perm_options::add);
-  WriteFile("game.x00", "TDS\r\n");
-  WriteFile("piece", "PIECE");
+  Write("game.x00", "TDS\r\n");
+  Write("piece", "PIECE");
 
-  const RunResult run = Run("pack -s stub -o INSTALL game.x00 GAME.Z01=piece");
+  const ProgramRun run = Run("pack -s stub -o INSTALL game.x00 GAME.Z01=piece");
   ASSERT_EQ(run.exit_code, 0) << run.output;
 
   const Bytes installer = ReadFileBytes(Path("INSTALL"));
@@ -70,12 +39,12 @@ TEST_F(TailpackProgram, PackWritesAbsoluteOffsetsAndKeepsTheExecutableBit) {
 }
 
 TEST_F(TailpackProgram, ListShowsOneAlignedLinePerEntry) {
-  WriteFile("stub", std::string(1234, 'S'));
-  WriteFile("INSTALL.BIN", std::string(4000, ' '));
-  WriteFile("a", "x");
+  Write("stub", std::string(1234, 'S'));
+  Write("INSTALL.BIN", std::string(4000, ' '));
+  Write("a", "x");
   ASSERT_EQ(Run("pack -s stub -o INSTALL INSTALL.BIN A.X00=a").exit_code, 0);
 
-  const RunResult run = Run("list INSTALL");
+  const ProgramRun run = Run("list INSTALL");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             " #  Name          Size  Offset\n"
@@ -84,8 +53,8 @@ TEST_F(TailpackProgram, ListShowsOneAlignedLinePerEntry) {
 }
 
 TEST_F(TailpackProgram, ListRefusesAFileWithoutLibrary) {
-  WriteFile("plain", std::string(2000, 'x'));
-  const RunResult run = Run("list plain");
+  Write("plain", std::string(2000, 'x'));
+  const ProgramRun run = Run("list plain");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("plain: no member library"), std::string::npos) << run.output;
 }
@@ -101,19 +70,19 @@ void PrintTo(const PackRefusal& c, std::ostream* os) { *os << c.what; }
 class PackRefusals : public TailpackProgram, public testing::WithParamInterface<PackRefusal> {};
 
 TEST_P(PackRefusals, ExitWithOneAndWriteNothing) {
-  WriteFile("stub", "MZ");
-  WriteFile("data", "x");
-  WriteFile("INSTALL", "old installer");
+  Write("stub", "MZ");
+  Write("data", "x");
+  Write("INSTALL", "old installer");
   std::string many;
   for (int i = 0; i < 65; ++i) many += " M" + std::to_string(i) + "=data";
   const std::string members = GetParam().members == "many" ? many : GetParam().members;
 
-  const RunResult run = Run("pack -s stub -o INSTALL" + members);
+  const ProgramRun run = Run("pack -s stub -o INSTALL" + members);
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
   std::ifstream in(Path("INSTALL"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old installer");
-  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 3)
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 3)
       << "no temporary file is left behind";
 }
 
@@ -129,22 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PackRefusal>& info) { return std::string(info.param.what); });
 
 TEST_F(TailpackProgram, PackRefusesAMemberBeyondSignedOffsets) {
-  WriteFile("stub", "MZ");
-  std::filesystem::resize_file(WriteFile("huge", ""), 0x80000000);  // sparse: takes no disk space
-  const RunResult run = Run("pack -s stub -o INSTALL HUGE.Z01=huge");
+  Write("stub", "MZ");
+  std::filesystem::resize_file(Write("huge", ""), 0x80000000);  // sparse: takes no disk space
+  const ProgramRun run = Run("pack -s stub -o INSTALL HUGE.Z01=huge");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("2147483648 bytes"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(Path("INSTALL")));
 }
 
 TEST_F(TailpackProgram, PackRefusesAMissingStub) {
-  const RunResult run = Run("pack -s nostub -o INSTALL A=nothing");
+  const ProgramRun run = Run("pack -s nostub -o INSTALL A=nothing");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("stub nostub does not exist"), std::string::npos) << run.output;
 }
 
 TEST_F(TailpackProgram, ScreenWritesA4000ByteImage) {
-  WriteFile("title.txt", "{yellow,blue}╔═╗\n");
+  Write("title.txt", "{yellow,blue}╔═╗\n");
   ASSERT_EQ(Run("screen title.txt -o INSTALL.BIN").exit_code, 0);
   const Bytes image = ReadFileBytes(Path("INSTALL.BIN"));
   ASSERT_EQ(image.size(), 4000u);
@@ -153,8 +122,8 @@ TEST_F(TailpackProgram, ScreenWritesA4000ByteImage) {
 }
 
 TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
-  WriteFile("title.txt", "ok\nnot ok ☃\n");
-  const RunResult run = Run("screen title.txt -o INSTALL.BIN");
+  Write("title.txt", "ok\nnot ok ☃\n");
+  const ProgramRun run = Run("screen title.txt -o INSTALL.BIN");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("title.txt: line 2, column 8: character U+2603"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(Path("INSTALL.BIN")));
@@ -163,7 +132,7 @@ TEST_F(TailpackProgram, ScreenErrorNamesFileAndLine) {
 TEST_F(TailpackProgram, EveryCommandHasHelp) {
   for (const char* command :
        {"build", "verify", "extract", "preview", "list", "pack", "screen", "sfx", "product", "try"}) {
-    const RunResult run = Run(std::string(command) + " --help");
+    const ProgramRun run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.exit_code, 0) << command;
     EXPECT_NE(run.output.find("Usage:"), std::string::npos) << command << run.output;
   }

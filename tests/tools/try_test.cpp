@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,23 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"binary_key_file", std::string("\r\x1C", 2), "", "line 1, column 1: byte 1Ch is no key"}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
-class TryRefusals : public testing::Test {
+class TryRefusals : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("try_refusals");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "tmp");
-    std::ofstream(directory_ / "INSTALL.EXE", std::ios::binary) << "MZ a DOS program";
-    std::ofstream(directory_ / "INSTALL", std::ios::binary) << "#!/bin/sh\n";
-    std::ofstream(directory_ / "keys.txt", std::ios::binary) << "{Esc}";
+    FolderTest::SetUp();
+    fs::create_directories(Path("tmp"));
+    Write("INSTALL.EXE", "MZ a DOS program");
+    Write("INSTALL", "#!/bin/sh\n");
+    Write("keys.txt", "{Esc}");
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   ProgramRun Try(const std::string& arguments) const {
-    return RunIn(directory_, "TMPDIR='" + (directory_ / "tmp").string() + "' " + TailpackProgram() + " try " + arguments);
+    return RunIn(Folder(), "TMPDIR='" + Path("tmp").string() + "' " + TailpackProgram() + " try " + arguments);
   }
-
-  fs::path directory_;
 };
 
 TEST_F(TryRefusals, AreMadeBeforeAnyScratchDisk) {
@@ -88,28 +83,23 @@ TEST_F(TryRefusals, AreMadeBeforeAnyScratchDisk) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
-  EXPECT_TRUE(fs::is_empty(directory_ / "tmp"));
+  EXPECT_TRUE(fs::is_empty(Path("tmp")));
 }
 
 // The host installer tried without a terminal, reading its keys from standard input:
 // the try-out counts what landed on C: (--list names it), ends with the installer's exit
 // code, and keeps the scratch disks only after a failure or with --keep.
-class TryRuns : public testing::Test {
+class TryRuns : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    directory_ = test_support::TestFolder("try_runs");
-    fs::remove_all(directory_);
-    fs::create_directories(directory_ / "files");
-    std::ofstream(directory_ / "title.txt", std::ios::binary) << "Title\n";
-    std::ofstream(directory_ / "files/README.TXT", std::ios::binary) << "read me\n";
-    std::ofstream(directory_ / "manifest.toml", std::ios::binary)
-        << "installer_stub = '" INSTALL_PROGRAM "'\noutput = \"INSTALL\"\ntitle_screen = \"title.txt\"\n"
-           "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\ndirectory = \"GAME\"\nfiles = \"files\"\n";
-    ASSERT_EQ(RunIn(directory_, TailpackProgram() + " build --quiet manifest.toml").exit_code, 0);
+    FolderTest::SetUp();
+    Write("title.txt", "Title\n");
+    Write("files/README.TXT", "read me\n");
+    Write("manifest.toml",
+          "installer_stub = '" INSTALL_PROGRAM "'\noutput = \"INSTALL\"\ntitle_screen = \"title.txt\"\n"
+          "[[product]]\nbase = \"GAME\"\ntitle = \"Game\"\ndirectory = \"GAME\"\nfiles = \"files\"\n");
+    ASSERT_EQ(RunIn(Folder(), TailpackProgram() + " build --quiet manifest.toml").exit_code, 0);
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  fs::path directory_;
 };
 
 TEST_F(TryRuns, EndWithTheInstallersExitCodeAndKeepTheDisksOfAFailure) {
@@ -131,9 +121,9 @@ TEST_F(TryRuns, EndWithTheInstallersExitCodeAndKeepTheDisksOfAFailure) {
        true},
   };
   for (const auto& c : cases) {
-    const fs::path tmp = directory_ / c.name;
+    const fs::path tmp = Folder() / c.name;
     fs::create_directories(tmp);
-    const ProgramRun run = RunIn(directory_, "printf '" + c.keys + "' | TMPDIR='" + tmp.string() + "' " +
+    const ProgramRun run = RunIn(Folder(), "printf '" + c.keys + "' | TMPDIR='" + tmp.string() + "' " +
                                                  TailpackProgram() + " try " + c.options + "INSTALL");
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(c.report), std::string::npos) << c.name << "\n" << run.output;

@@ -10,7 +10,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -40,34 +39,25 @@ std::string Text(std::size_t size) {
 
 std::uint16_t Word(const Bytes& bytes, std::size_t at) { return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8); }
 
-class ZipWriterTest : public testing::Test {
+class ZipWriterTest : public test_support::FolderTest {
  protected:
   void SetUp() override {
-    folder_ = test_support::TestFolder("zip_writer");
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "files" / "EMPTY");
-    Write("README.TXT", Text(60000));
-    Write("NOISE.BIN", PseudoRandomBytes(20000, 7));
-    Write("NOTHING.TXT", "");
-    Write("ONE.TXT", "1");
-    Write("DATA/LEVEL1.DAT", Text(3000) + PseudoRandomBytes(3000, 9));
-  }
-  void TearDown() override {
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    for (const auto& entry : fs::recursive_directory_iterator(folder_))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
+    FolderTest::SetUp();
+    fs::create_directories(Files() / "EMPTY");
+    AddFile("README.TXT", Text(60000));
+    AddFile("NOISE.BIN", PseudoRandomBytes(20000, 7));
+    AddFile("NOTHING.TXT", "");
+    AddFile("ONE.TXT", "1");
+    AddFile("DATA/LEVEL1.DAT", Text(3000) + PseudoRandomBytes(3000, 9));
   }
 
-  void Write(const std::string& name, const std::string& content) const {
-    fs::create_directories((folder_ / "files" / name).parent_path());
-    std::ofstream(folder_ / "files" / name, std::ios::binary) << content;
-  }
+  // A file of the folder that is zipped, "files".
+  void AddFile(const std::string& name, const std::string& content) const { Write("files/" + name, content); }
   void SetTime(const std::string& name, std::time_t time) const {
     const timespec times[2] = {{time, 0}, {time, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder_ / "files" / name).c_str(), times, 0), 0) << name;
+    ASSERT_EQ(utimensat(AT_FDCWD, (Files() / name).c_str(), times, 0), 0) << name;
   }
-  fs::path Files() const { return folder_ / "files"; }
+  fs::path Files() const { return Path("files"); }
 
   // The records by name, as the extractors read them.
   static std::map<std::string, ZipRecord> Records(const Bytes& zip) {
@@ -79,7 +69,7 @@ class ZipWriterTest : public testing::Test {
 
   // The host extractor's work in a folder of its own, as a tree.
   test_platform::FileTree Extracted(const Bytes& zip, const std::string& name) const {
-    const fs::path target = folder_ / name;
+    const fs::path target = Path(name);
     fs::create_directories(target);
     const fs::path before = fs::current_path();
     fs::current_path(target);
@@ -89,8 +79,6 @@ class ZipWriterTest : public testing::Test {
     EXPECT_TRUE(report.Complete());
     return test_platform::TreeBelow(target);
   }
-
-  fs::path folder_;
 };
 
 TEST_F(ZipWriterTest, BytesAreTheSameOnOneThreadAndOnTwo) {
@@ -163,16 +151,16 @@ TEST_F(ZipWriterTest, HostEntriesKeepModesAndExactTimes) {
 
   Extracted(zip, "run");
   struct stat status {};
-  ASSERT_EQ(stat((folder_ / "run" / "README.TXT").c_str(), &status), 0);
+  ASSERT_EQ(stat((Path("run") / "README.TXT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0444u);
   EXPECT_EQ(status.st_mtime, time) << "the odd second too";
-  ASSERT_EQ(stat((folder_ / "run" / "DATA" / "LEVEL1.DAT").c_str(), &status), 0);
+  ASSERT_EQ(stat((Path("run") / "DATA" / "LEVEL1.DAT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0755u);
 }
 
 TEST_F(ZipWriterTest, DosEntriesAreMadeOnMsDosWithAttributesAndDates) {
-  Write("save/game1.sav", "saved");
-  Write("Setup.Cfg", "cfg");
+  AddFile("save/game1.sav", "saved");
+  AddFile("Setup.Cfg", "cfg");
   SetTime("README.TXT", LocalTime(1995, 6, 15, 12, 34, 57));
   SetTime("ONE.TXT", LocalTime(1970, 1, 2, 0, 0, 0));
   fs::permissions(Files() / "README.TXT", fs::perms(0444));

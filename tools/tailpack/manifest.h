@@ -27,6 +27,7 @@
 #include "tailpack/file_deflate.h"
 #include "tailpack/product_info.h"
 #include "tailpack/screen_text.h"
+#include "tailpack/source_position.h"
 
 namespace tailpack {
 
@@ -34,11 +35,6 @@ namespace tailpack {
 class ManifestError : public std::runtime_error {
  public:
   explicit ManifestError(const std::vector<std::string>& messages);
-};
-
-struct SourcePosition {
-  int line = 0;  // 0: no place in the manifest (a default or a command-line value)
-  int column = 0;
 };
 
 enum class Target { kHost, kDos };
