@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "library_io/library_reader.h"
+#include "library_io/library_scan.h"
 
 namespace tailpack {
 namespace {
