@@ -2,14 +2,15 @@
 // installer runs in test mode (product 1 into C:\GAME) and must start the product's
 // extractor exactly when verify says that it joins a sound one. Programs are never run
 // (the bytes would be run): the start is seen at the platform's door.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "fuzz_drives.h"
-#include "library_io/library_format.h"
-#include "library_io/library_reader.h"
+#include "library_io/library_scan.h"
 #include "platform/host/host.h"
 #include "support/test_platform.h"
 #include "tailpack/verify.h"
@@ -31,13 +32,9 @@ host::Fault SeeExtractor(const host::ServiceCall& call) {
 // Whether an entry lies before the file's start: the installer's positioning then
 // fails and its reads continue wherever the file stood, which no model follows.
 bool EntryBeforeTheFile(std::span<const uint8_t> file) {
-  const auto marker = tailpack::FindMarker(file);
-  if (!marker || *marker + tailpack::kTrailerSize > file.size()) return false;
-  const auto count = static_cast<int16_t>(file[*marker + 4] | file[*marker + 5] << 8);
-  if (count < 0 || count > tailpack::kMaxEntries || uint64_t(count) * tailpack::kEntrySize > *marker) return false;
-  for (uint64_t at = *marker - uint64_t(count) * tailpack::kEntrySize; at < *marker; at += tailpack::kEntrySize)
-    if (file[at + 20] & 0x80) return true;  // the offset's sign bit
-  return false;
+  const std::optional<tailpack::Directory> directory = tailpack::ScanLibrary(file).directory;
+  return directory && std::any_of(directory->entries.begin(), directory->entries.end(),
+                                  [](const tailpack::ScannedEntry& entry) { return entry.member.offset < 0; });
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ namespace {
 
 tailpack::ScreenImage ScreenBytes(const process_test::PaneScreen& pane) {
   tailpack::ScreenImage image{};
-  for (int row = 1; row <= tailpack::kScreenRows; ++row) {
-    for (int column = 1; column <= tailpack::kScreenColumns; ++column) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
       const process_test::PaneCell& cell = pane.At(column, row);
-      const size_t at = 2 * ((row - 1) * tailpack::kScreenColumns + (column - 1));
+      const size_t at = 2 * ((row - 1) * kScreenColumns + (column - 1));
       image[at] = tailpack::Cp437Byte(cell.character).value_or('?');
       image[at + 1] = static_cast<uint8_t>((cell.blink ? 0x80 : 0) | cell.background << 4 | cell.foreground);
     }
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
     std::ifstream in(capture_file, std::ios::binary);
     const std::string capture(std::istreambuf_iterator<char>(in), {});
     const tailpack::ScreenImage image =
-        ScreenBytes(process_test::ParsePane(capture, tailpack::kScreenColumns, tailpack::kScreenRows));
+        ScreenBytes(process_test::ParsePane(capture, kScreenColumns, kScreenRows));
     const tailpack::CellFont font = tailpack::LoadCellFont(tailpack::DefaultConsoleFonts());
-    const int width = tailpack::kScreenColumns * tailpack::kGlyphWidth;
-    const int height = tailpack::kScreenRows * tailpack::kGlyphHeight;
+    const int width = kScreenColumns * tailpack::kGlyphWidth;
+    const int height = kScreenRows * tailpack::kGlyphHeight;
     const std::vector<uint8_t> rgb = Enlarge(tailpack::RenderScreen(image, font), width, height, scale);
     const tailpack::Bytes png = tailpack::EncodePng(width * scale, height * scale, rgb);
     std::ofstream(png_file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());

@@ -17,13 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 // "JuNX": the installer scans for these bytes near the end of its own file.
 inline constexpr std::array<std::uint8_t, 4> kMarker{0x4A, 0x75, 0x4E, 0x58};
 
-// The limits are the installer's own (library/format.h), as ints.
-inline constexpr int kNameFieldSize = ::kMemberNameCapacity;
-inline constexpr int kEntrySize = ::kMemberEntrySize;
-inline constexpr int kTrailerSize = ::kTrailerSize;
-inline constexpr int kMaxEntries = ::kMaxMembers;
-inline constexpr int kMarkerWindow = ::kMarkerWindow;
-
 // One directory entry as the installer sees it; offset counts from the file's first byte.
 struct MemberEntry {
   std::string name;

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "library_io/library_format.h"
+#include "library_io/library_scan.h"
 
 namespace tailpack {
 
@@ -15,11 +15,6 @@ struct Library {
   std::vector<MemberEntry> entries;
   std::uint64_t trailer_offset = 0;  // position of the marker's first byte
 };
-
-// Where the installer's marker scan stops: it starts 1280 bytes before the end (or at the
-// start of a shorter file) and, after a mismatch, does not compare the mismatching byte
-// with the marker's first byte again. Gives the marker's first byte, or nothing.
-std::optional<std::uint64_t> FindMarker(std::span<const std::uint8_t> file);
 
 // The directory of the library that ends the file. Throws LibraryError when the installer
 // could not open it: no marker, no entry count, a count below 0 or above 64, a directory

@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "library_io/library_reader.h"
+#include "library_io/library_scan.h"
 
 namespace tailpack {
 namespace {
@@ -21,7 +21,7 @@ std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\
 
 void CheckMemberName(std::string_view name) {
   if (name.empty()) throw LibraryError("member name is empty");
-  if (name.size() > kNameFieldSize)
+  if (name.size() > kMemberNameCapacity)
     throw LibraryError("member name " + Quoted(name) + " is longer than 12 characters");
   if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
     throw LibraryError("member name " + Quoted(name) +
@@ -29,7 +29,7 @@ void CheckMemberName(std::string_view name) {
 }
 
 std::vector<MemberEntry> PlanDirectory(std::uint64_t stub_size, std::span<const MemberPlan> members) {
-  if (members.size() > kMaxEntries)
+  if (members.size() > kMaxMembers)
     throw LibraryError(std::to_string(members.size()) + " members; the installer reads at most 64");
   std::vector<MemberEntry> entries;
   std::set<std::string_view> seen;
@@ -66,7 +66,7 @@ Bytes BuildInstaller(std::span<const std::uint8_t> stub, std::span<const Member>
 
   Bytes file(stub.begin(), stub.end());
   for (const Member& member : members) file.insert(file.end(), member.data.begin(), member.data.end());
-  const std::uint64_t trailer_offset = file.size() + entries.size() * kEntrySize;
+  const std::uint64_t trailer_offset = file.size() + entries.size() * kMemberEntrySize;
   const Bytes directory = EncodeDirectory(entries);
   file.insert(file.end(), directory.begin(), directory.end());
   CheckTrailerFound(file, trailer_offset);
@@ -85,10 +85,10 @@ void CheckTrailerFound(std::span<const std::uint8_t> file, std::uint64_t trailer
 }
 
 void AppendRawEntry(Bytes& out, const RawEntry& entry) {
-  const std::size_t stored = std::min<std::size_t>(entry.name.size(), kNameFieldSize);
+  const std::size_t stored = std::min<std::size_t>(entry.name.size(), kMemberNameCapacity);
   out.push_back(entry.name_length.value_or(static_cast<std::uint8_t>(stored)));
   out.insert(out.end(), entry.name.begin(), entry.name.begin() + stored);
-  out.insert(out.end(), kNameFieldSize - stored, 0);
+  out.insert(out.end(), kMemberNameCapacity - stored, 0);
   AppendLittleEndian(out, static_cast<std::uint32_t>(entry.size), 4);
   AppendLittleEndian(out, static_cast<std::uint32_t>(entry.offset), 4);
 }

@@ -126,7 +126,7 @@ BuiltInstaller BuildFromManifest(Manifest& manifest, Progress& progress, unsigne
         {product.info.base, product.info.title, product.info.bytes, bytes.size(), extractor.pieces});
   }
   if (!refusals.empty()) throw ManifestError(refusals);
-  if (members.size() > std::size_t(kMaxEntries)) {
+  if (members.size() > std::size_t(kMaxMembers)) {
     throw ManifestError({Located(manifest, {},
                                  "the installer would hold " + std::to_string(members.size()) +
                                      " members (screens, info members and archive pieces); it reads at most 64: "

@@ -19,11 +19,11 @@ void List(const std::filesystem::path& file) {
     size_width = std::max(size_width, static_cast<int>(std::to_string(entry.size).size()));
     offset_width = std::max(offset_width, static_cast<int>(std::to_string(entry.offset).size()));
   }
-  std::cout << std::setw(2) << "#" << "  " << std::left << std::setw(kNameFieldSize) << "Name" << std::right
+  std::cout << std::setw(2) << "#" << "  " << std::left << std::setw(kMemberNameCapacity) << "Name" << std::right
             << "  " << std::setw(size_width) << "Size" << "  " << std::setw(offset_width) << "Offset" << '\n';
   int number = 0;
   for (const MemberEntry& entry : library.entries) {
-    std::cout << std::setw(2) << ++number << "  " << std::left << std::setw(kNameFieldSize) << entry.name
+    std::cout << std::setw(2) << ++number << "  " << std::left << std::setw(kMemberNameCapacity) << entry.name
               << std::right << "  " << std::setw(size_width) << entry.size << "  " << std::setw(offset_width)
               << entry.offset << '\n';
   }

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxProducts = ::kMaxProducts;  // the installer's catalogue offers seven products
 constexpr std::int64_t kMaxRequiredSpace = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::array<std::string_view, 8> kTopKeys{"target",       "output",        "installer_stub", "extractor_stub",

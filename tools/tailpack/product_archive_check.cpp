@@ -6,14 +6,13 @@
 #include <stdexcept>
 
 #include "host_extractor/sfx_trailer.h"
+#include "library/format.h"
 #include "library_io/library_reader.h"
 #include "tailpack/dos_zip.h"
 #include "tailpack/sfx_archive.h"
 
 namespace tailpack {
 namespace {
-
-constexpr int kMaxPieces = 9;
 
 // The pieces joined as the installer joins them into sfx.exe, or nothing when one is
 // missing or lies outside the file.

@@ -13,8 +13,6 @@
 
 namespace tailpack {
 
-// The installer finds archive pieces by their number in a four-character extension.
-inline constexpr std::uint64_t kMaxPieces = ::kMaxPieces;
 inline constexpr std::size_t kMaxBaseName = 8;  // BASE.X01 must fit a 12-character member name
 
 // The texts are UTF-8, as the distributor writes them; the info member holds them in code

@@ -18,13 +18,13 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "library/format.h"
+
 namespace tailpack {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
 inline constexpr std::uint8_t kDefaultAttribute = 0x07;
 
-using ScreenImage = std::array<std::uint8_t, 2 * kScreenColumns * kScreenRows>;
+using ScreenImage = std::array<std::uint8_t, kScreenImageSize>;
 
 // A text that makes no screen; what() starts with "line L, column C: ".
 class ScreenTextError : public std::runtime_error {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "charset/code_page_437.h"
+#include "library/format.h"
 #include "library_io/file_bytes.h"
 #include "tailpack/command.h"
 #include "tailpack/command_line.h"
@@ -38,8 +39,7 @@ namespace fs = std::filesystem;
 
 // A headless run that takes longer has hung: DOSBox itself never ends on its own.
 constexpr int kHeadlessSeconds = 120;
-constexpr int kScreenBytes = 4000;
-constexpr std::size_t kDumpRecord = 4 + kScreenBytes;  // kind, exit code, cursor, cells
+constexpr std::size_t kDumpRecord = 4 + kScreenImageSize;  // kind, exit code, cursor, cells
 
 struct TryOptions {
   fs::path installer;

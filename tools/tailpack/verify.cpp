@@ -7,19 +7,13 @@
 
 #include "library/catalogue.h"
 #include "library/format.h"
-#include "library_io/library_format.h"
-#include "library_io/library_reader.h"
+#include "library_io/library_scan.h"
 #include "library/parse_number.h"
 #include "tailpack/product_info.h"
 
 namespace tailpack {
 namespace {
 
-constexpr std::size_t kScreenSize = 4000;
-constexpr int kMaxProducts = ::kMaxProducts;
-constexpr int kMaxPieces = ::kMaxPieces;
-constexpr int kInfoLines = ::kInfoLines;
-constexpr std::size_t kLineCapacity = ::kLineCapacity;
 constexpr std::uint8_t kCarriageReturn = 13;
 
 struct Entry {
@@ -75,9 +69,10 @@ bool IsWrittenZero(const std::string& text) {
   return !digits.empty() && digits.find_first_not_of('0') == std::string_view::npos;
 }
 
-class Checker {
+// A model of the installer: what it does with the file, step by step, and where it fails.
+class InstallerModel {
  public:
-  explicit Checker(std::span<const std::uint8_t> file) : file_(file) {}
+  explicit InstallerModel(std::span<const std::uint8_t> file) : file_(file) {}
 
   InstallerCheck Run() {
     if (ReadDirectory()) {
@@ -122,31 +117,18 @@ class Checker {
   // The member that holds a position of the file, by the directory before the trailer
   // at trailer, for messages; empty when there is none.
   std::string MemberAt(std::uint64_t position, std::uint64_t trailer) const {
-    if (trailer + kTrailerSize > file_.size()) return "";
-    const int count = static_cast<std::int16_t>(file_[trailer + 4] | file_[trailer + 5] << 8);
-    if (count < 0 || count > kMaxEntries || std::uint64_t(count) * kEntrySize > trailer) return "";
-    for (std::uint64_t at = trailer - std::uint64_t(count) * kEntrySize; at < trailer; at += kEntrySize) {
-      const auto field = [&](int offset) {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | file_[at + std::uint64_t(offset + i)];
-        return std::uint64_t(value);
-      };
-      if (position >= field(kEntryOffsetAt) && position < field(kEntryOffsetAt) + field(kEntrySizeAt))
-        return std::string(file_.begin() + std::ptrdiff_t(at + 1),
-                           file_.begin() + std::ptrdiff_t(at + 1 + std::min<std::uint64_t>(file_[at], kNameFieldSize)));
+    for (const ScannedEntry& entry : ScanDirectory(file_, trailer).entries) {
+      const std::uint64_t offset = std::uint32_t(entry.member.offset);
+      if (position >= offset && position < offset + std::uint32_t(entry.member.size)) return entry.member.name;
     }
     return "";
   }
 
   bool ReadDirectory() {
-    const std::optional<std::uint64_t> scan = FindMarker(file_);
-    const std::uint64_t window = file_.size() > kMarkerWindow ? file_.size() - kMarkerWindow : 0;
-    std::vector<std::uint64_t> markers;  // every place the marker bytes stand
-    for (std::uint64_t at = 0; at + kMarker.size() <= file_.size(); ++at)
-      if (std::equal(kMarker.begin(), kMarker.end(), file_.begin() + static_cast<std::ptrdiff_t>(at)))
-        markers.push_back(at);
-
-    if (!scan) {
+    const LibraryScan scan = ScanLibrary(file_);
+    const std::vector<std::uint64_t>& markers = scan.markers;
+    if (!scan.directory) {
+      const std::uint64_t window = file_.size() > kMarkerWindow ? file_.size() - kMarkerWindow : 0;
       const auto hidden = std::find_if(markers.begin(), markers.end(), [&](std::uint64_t at) { return at >= window; });
       if (hidden != markers.end())
         Error("the installer finds no member library: the marker \"JuNX\" at byte " + std::to_string(*hidden) +
@@ -160,44 +142,36 @@ class Checker {
         Error("the installer finds no member library: no marker \"JuNX\" in the last 1280 bytes of the file");
       return false;
     }
-    trailer_ = *scan;
-    const auto later = std::find_if(markers.begin(), markers.end(), [&](std::uint64_t at) { return at > *scan; });
-    if (later != markers.end()) {
-      const std::string member = MemberAt(*scan, markers.back());
-      Error("the installer's scan stops at marker bytes \"JuNX\" at byte " + std::to_string(*scan) +
+    const Directory& directory = *scan.directory;
+    trailer_ = directory.trailer_offset;
+    if (markers.back() > trailer_) {
+      const std::string member = MemberAt(trailer_, markers.back());
+      Error("the installer's scan stops at marker bytes \"JuNX\" at byte " + std::to_string(trailer_) +
             (member.empty() ? "" : " (inside member " + Quoted(member) + ")") +
             " and takes them for the trailer; the marker at byte " + std::to_string(markers.back()) +
             " is never reached");
     }
-    if (trailer_ + kTrailerSize > file_.size()) {
-      Error("the file ends right after the marker at byte " + std::to_string(trailer_) +
-            ", before the entry count: the installer cannot open its library");
-      return false;
+    switch (directory.fault) {
+      case DirectoryFault::kNone:
+        break;
+      case DirectoryFault::kNoEntryCount:
+        Error("the file ends right after the marker at byte " + std::to_string(trailer_) +
+              ", before the entry count: the installer cannot open its library");
+        return false;
+      case DirectoryFault::kCountOutOfRange:
+        Error("the entry count " + std::to_string(directory.count) +
+              " is outside 0 to 64, the directory the installer holds");
+        return false;
+      case DirectoryFault::kBeforeFileStart:
+        Error("the directory of " + std::to_string(directory.count) + " entries would begin " +
+              std::to_string(std::uint64_t(directory.count) * kMemberEntrySize - trailer_) +
+              " bytes before the start of the file");
+        return false;
     }
-    const auto count = static_cast<std::int16_t>(file_[trailer_ + 4] | file_[trailer_ + 5] << 8);
-    if (count < 0 || count > kMaxEntries) {
-      Error("the entry count " + std::to_string(count) + " is outside 0 to 64, the directory the installer holds");
-      return false;
-    }
-    const std::uint64_t directory = std::uint64_t(count) * kEntrySize;
-    if (directory > trailer_) {
-      Error("the directory of " + std::to_string(count) + " entries would begin " +
-            std::to_string(directory - trailer_) + " bytes before the start of the file");
-      return false;
-    }
-    const std::uint64_t start = trailer_ - directory;
-    for (int number = 1; number <= count; ++number) {
-      const std::uint64_t at = start + std::uint64_t(number - 1) * kEntrySize;
-      const int length = file_[at];
-      const auto field = [&](int offset) {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | file_[at + offset + i];
-        return static_cast<std::int32_t>(value);
-      };
-      const auto name = file_.subspan(at + 1, static_cast<std::size_t>(std::min(length, kNameFieldSize)));
-      entries_.push_back(
-          {number, std::string(name.begin(), name.end()), field(kEntrySizeAt), field(kEntryOffsetAt), length <= kNameFieldSize});
-    }
+    int number = 0;
+    for (const ScannedEntry& entry : directory.entries)
+      entries_.push_back({++number, entry.member.name, entry.member.size, entry.member.offset,
+                          entry.name_length <= kMemberNameCapacity});
     return true;
   }
 
@@ -217,7 +191,7 @@ class Checker {
       if (entry.offset < 0 || entry.size < 0 || std::uint64_t(entry.offset) + std::uint64_t(entry.size) > file_.size())
         Error(label + " claims " + std::to_string(entry.size) + " bytes at offset " + std::to_string(entry.offset) +
               ", outside the file of " + std::to_string(file_.size()) + " bytes");
-      else if (std::uint64_t(entry.offset) + std::uint64_t(entry.size) > trailer_ - entries_.size() * kEntrySize)
+      else if (std::uint64_t(entry.offset) + std::uint64_t(entry.size) > trailer_ - entries_.size() * kMemberEntrySize)
         Error(label + " reaches into the directory at the end of the file");
       if (entry.name_fits) numbers[entry.name].push_back(entry.number);
     }
@@ -243,15 +217,15 @@ class Checker {
     }
     if (entry->size < 0 || entry->offset < 0) return;  // reported with the entry
     const std::string role = required ? "the title screen" : "the notice screen";
-    if (std::uint64_t(entry->offset) + kScreenSize > file_.size())
+    if (std::uint64_t(entry->offset) + kScreenImageSize > file_.size())
       Error(name + " has " + std::to_string(entry->size) +
             " bytes and the file ends before 4000 bytes from its start: " + role +
             " is read short and stays partly undrawn");
-    else if (entry->size < static_cast<std::int32_t>(kScreenSize))
+    else if (entry->size < static_cast<std::int32_t>(kScreenImageSize))
       Error(name + " has " + std::to_string(entry->size) + " bytes, fewer than a screen's 4000: " + role +
-            " shows the " + std::to_string(kScreenSize - std::size_t(entry->size)) +
+            " shows the " + std::to_string(kScreenImageSize - std::size_t(entry->size)) +
             " bytes that follow it in the file as well");
-    else if (entry->size > static_cast<std::int32_t>(kScreenSize))
+    else if (entry->size > static_cast<std::int32_t>(kScreenImageSize))
       Warning(name + " has " + std::to_string(entry->size) + " bytes; " + role + " shows only the first 4000");
   }
 
@@ -467,6 +441,6 @@ bool InstallerCheck::Passed() const {
                       [](const Finding& finding) { return finding.severity == Severity::kError; });
 }
 
-InstallerCheck CheckInstaller(std::span<const std::uint8_t> file) { return Checker(file).Run(); }
+InstallerCheck CheckInstaller(std::span<const std::uint8_t> file) { return InstallerModel(file).Run(); }
 
 }  // namespace tailpack
