@@ -13,11 +13,8 @@
 namespace tailpack {
 namespace {
 
-constexpr std::uint32_t kEndSignature = 0x06054B50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
-constexpr std::uint32_t kDirectorySignature = 0x02014B50;
-constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kDirectoryRecordSize = 46;
@@ -50,7 +47,7 @@ std::uint64_t FindEndRecord(ArchiveSource& source, std::uint64_t end_search) {
   const std::uint64_t searched = std::min(size, end_search);
   const std::vector<std::uint8_t> tail = Read(source, size - searched, searched, "the end");
   for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > 0;)
-    if (Long(tail, at) == kEndSignature) return size - searched + at;
+    if (Long(tail, at) == kEndRecordSignature) return size - searched + at;
   throw ZipFormatError("not a ZIP archive (no end record within the last " + std::to_string(end_search) + " bytes)");
 }
 
@@ -127,7 +124,7 @@ std::string LocalHeaderDamage(ArchiveSource& source, const ZipRecord& record, st
   if (record.local_header > directory || directory - record.local_header < kLocalHeaderSize)
     return "its local header lies outside the archive's data";
   std::vector<std::uint8_t> header(kLocalHeaderSize);
-  if (!source.ReadAt(record.local_header, header) || Long(header, 0) != kLocalSignature)
+  if (!source.ReadAt(record.local_header, header) || Long(header, 0) != kLocalHeaderSignature)
     return "no local header where the directory says";
   const std::uint64_t name_length = Word(header, 26), extra_length = Word(header, 28);
   const std::uint64_t data = record.local_header + kLocalHeaderSize + name_length + extra_length;
@@ -167,7 +164,7 @@ CentralDirectory ReadZipDirectory(ArchiveSource& source, std::uint64_t end_searc
 
   std::size_t at = 0;
   for (std::uint64_t i = 0; i < place.count; ++i) {
-    if (bytes.size() - at < kDirectoryRecordSize || Long(bytes, at) != kDirectorySignature)
+    if (bytes.size() - at < kDirectoryRecordSize || Long(bytes, at) != kDirectoryRecordSignature)
       throw ZipFormatError("damaged ZIP archive (the central directory holds fewer entries than it states)");
     ZipRecord record;
     record.made_by = Word(bytes, at + 4);

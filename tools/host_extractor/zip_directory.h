@@ -13,6 +13,11 @@
 
 namespace tailpack {
 
+// The signatures that open an archive's records, for its reader and its writer.
+inline constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
+inline constexpr std::uint32_t kDirectoryRecordSignature = 0x02014B50;
+inline constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
+
 // The end record without its comment, and how far from the archive's end it is looked
 // for: the record and the longest comment.
 inline constexpr std::uint64_t kEndRecordSize = 22;

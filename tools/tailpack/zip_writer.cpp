@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host_extractor/zip_directory.h"
 #include "tailpack/ordered_work.h"
 #include "tailpack/zip_entry_fields.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kDirectoryRecordSignature = 0x02014b50;
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
 // "Version made by": the host system in the high byte, ZIP 2.0 in the low one.
 constexpr std::uint16_t kMadeOnDos = 0x0014;
 constexpr std::uint16_t kMadeOnUnix = 0x0314;
