@@ -172,7 +172,16 @@ $(record C:\\CODE.TXT)
   local ejected="ejected"
   monitor "eject -f floppy1" 2>/dev/null || ejected="not ejected: the run had ended"
   local state; state=$(finish)
-  echo "eject B: after ${delay} s, $ejected ($state): code $(disk_file "$work/run/c.img@@1M" CODE.TXT | tr -d ' '), log:" \
+  local code; code=$(disk_file "$work/run/c.img@@1M" CODE.TXT | tr -d ' ')
+  # A run that ended with code 0 must have installed the file whole before the disk went.
+  local installed=""
+  if [ "$code" = 0 ]; then
+    rm -f "$work/run/DATA.BIN"
+    mcopy -n -i "$work/run/b.img" ::GAME/DATA.BIN "$work/run/DATA.BIN" 2>/dev/null || true
+    if cmp -s "$work/run/DATA.BIN" "$work/data/DATA.BIN"; then installed=", installed whole"
+    else installed=", NOT INSTALLED WHOLE"; fi
+  fi
+  echo "eject B: after ${delay} s, $ejected ($state): code $code$installed, log:" \
     "$(disk_file "$work/run/c.img@@1M" ERROR.LOG | head -2 | tr '\n' '|')"
 }
 
