@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "host_extractor/zip_directory.h"
+
 namespace tailpack {
 namespace {
 
@@ -21,9 +23,6 @@ constexpr int kFastLevel = 6;
 constexpr int kStreamBestLevel = 9;
 constexpr int kStreamFastLevel = 6;
 constexpr std::size_t kBlock = 1 << 20;
-
-constexpr std::uint16_t kStored = 0;
-constexpr std::uint16_t kDeflated = 8;
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0) {
   return libdeflate_crc32(crc, bytes, count);
@@ -51,7 +50,7 @@ void ReadBlocks(const fs::path& path, std::uint64_t size, std::size_t block, Use
 }
 
 PackedFile Stored(const fs::path& path, std::uint64_t size) {
-  PackedFile file{kStored, 0, size, Bytes(static_cast<std::size_t>(size))};
+  PackedFile file{kMethodStored, 0, size, Bytes(static_cast<std::size_t>(size))};
   std::size_t at = 0;
   ReadBlocks(path, size, kBlock, [&](const std::uint8_t* bytes, std::size_t count, bool) {
     std::copy(bytes, bytes + count, file.data.begin() + static_cast<std::ptrdiff_t>(at));
@@ -78,7 +77,7 @@ PackedFile DeflatedWhole(const fs::path& path, std::uint64_t size, int level) {
   if (count == 0) return file;
   deflated.resize(count);
   deflated.shrink_to_fit();
-  file.method = kDeflated;
+  file.method = kMethodDeflated;
   file.data = std::move(deflated);
   return file;
 }
@@ -92,7 +91,7 @@ PackedFile DeflatedStream(const fs::path& path, std::uint64_t size, int level) {
   z_stream stream{};
   if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
   const StreamEnd end{&stream};
-  PackedFile file{kDeflated, 0, size, {}};
+  PackedFile file{kMethodDeflated, 0, size, {}};
   bool smaller = true;
   ReadBlocks(path, size, kBlock, [&](const std::uint8_t* bytes, std::size_t count, bool last) {
     file.crc = Crc32(bytes, count, file.crc);

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "dos_extractor/dos_name_rule.h"
+#include "platform/platform.h"
 
 namespace tailpack {
 namespace {
-
-constexpr std::uint8_t kReadOnly = 0x01;
-constexpr std::uint8_t kHidden = 0x02;
-constexpr std::uint8_t kDirectory = 0x10;
-constexpr std::uint8_t kArchive = 0x20;
 
 constexpr DosDateTime kFirstDosTime{(0 << 9) | (1 << 5) | 1, 0};                          // 1980-01-01 00:00:00
 constexpr DosDateTime kLastDosTime{(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};  // 2107-12-31 23:59:58
@@ -34,9 +30,9 @@ std::string DosStoredName(std::string name) {
 }
 
 std::uint8_t DosAttributes(bool directory, mode_t mode, bool hidden) {
-  std::uint8_t attributes = directory ? kDirectory : kArchive;
-  if (!directory && (mode & S_IWUSR) == 0) attributes |= kReadOnly;
-  if (hidden) attributes |= kHidden;
+  std::uint8_t attributes = directory ? kAttributeDirectory : kAttributeArchive;
+  if (!directory && (mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
+  if (hidden) attributes |= kAttributeHidden;
   return attributes;
 }
 

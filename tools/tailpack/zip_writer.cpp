@@ -22,8 +22,6 @@ constexpr std::uint16_t kMadeOnUnix = 0x0314;
 // "Version needed": 2.0 for deflate, 1.0 for what is stored.
 constexpr std::uint16_t kNeedsDeflate = 20;
 constexpr std::uint16_t kNeedsStored = 10;
-constexpr std::uint16_t kUtf8Name = 0x0800;
-constexpr std::uint16_t kDeflated = 8;
 // The extended timestamp field with the modification time alone.
 constexpr std::uint16_t kTimestampField = 0x5455;
 constexpr std::uint8_t kModificationTime = 0x01;
@@ -61,7 +59,7 @@ void Put32(Bytes& out, std::uint32_t value) {
 
 // The fields from "version needed" to the extra field's length, the same in both headers.
 void PutCommonFields(Bytes& out, const EntryFields& entry) {
-  Put16(out, entry.method == kDeflated ? kNeedsDeflate : kNeedsStored);
+  Put16(out, entry.method == kMethodDeflated ? kNeedsDeflate : kNeedsStored);
   Put16(out, entry.flags);
   Put16(out, entry.method);
   Put16(out, entry.stamp.time);
@@ -139,7 +137,7 @@ EntryFields DescribedEntry(const SourceFile& file, const ZipOptions& options) {
   entry.made_by = kMadeOnUnix;
   entry.external_attributes = static_cast<std::uint32_t>(file.status.st_mode) << 16;
   if (std::any_of(entry.name.begin(), entry.name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    entry.flags = kUtf8Name;
+    entry.flags = kFlagUtf8Name;
   // The exact time, in UTC, beside the DOS date and time in local time.
   const auto seconds = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
       file.status.st_mtime, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
