@@ -62,9 +62,7 @@ bool CreateTargetDirectory() {
 // True when the target's drive, and its directory unless it is the root, are
 // now current.
 bool ChangeToTarget() {
-  char letter = g_run.target_path.chars[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-  uint8_t drive = static_cast<uint8_t>(letter - 'A');
+  uint8_t drive = DriveOfLetter(g_run.target_path.chars[0]);
   SelectDrive(drive);
   if (CurrentDrive() != drive) return false;
   if (g_run.target_path.length > 2) {

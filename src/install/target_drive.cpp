@@ -4,15 +4,6 @@
 #include "install/state.h"
 #include "platform/platform.h"
 
-namespace {
-
-uint8_t DriveOfLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-  return static_cast<uint8_t>(letter - 'A');
-}
-
-}  // namespace
-
 bool SharesInstallationDrive(char drive_letter) {
   if (g_state.own_path.length == 0) return false;
   uint8_t drive = DriveOfLetter(drive_letter), own = DriveOfLetter(g_state.own_path.chars[0]);

@@ -4,6 +4,14 @@
 #ifndef TAILPACK_INSTALL_TARGET_DRIVE_H_
 #define TAILPACK_INSTALL_TARGET_DRIVE_H_
 
+#include <stdint.h>
+
+// The drive a letter names, in either case, as the platform numbers drives (0 is A).
+inline uint8_t DriveOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  return static_cast<uint8_t>(letter - 'A');
+}
+
 // Another letter of the physical drive that the installer runs from: its disk
 // would have to be swapped for the installation disk at every block.
 bool SharesInstallationDrive(char drive_letter);
