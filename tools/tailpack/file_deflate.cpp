@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "deflate/reblock.h"
 #include "host_extractor/zip_directory.h"
 
 namespace tailpack {
@@ -15,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// libdeflate's levels for the whole files; level 12 searches hardest (its near-optimal
-// parsing with the most passes), level 6 is about zlib's default in size and quicker.
-constexpr int kBestLevel = 12;
+// libdeflate's levels for the whole files. Level 10 is its near-optimal parsing with the
+// fewest passes; best then cuts the blocks again by their cost, which gains more than
+// levels 11 and 12 at less time. Level 6 is about zlib's default in size and quicker.
+constexpr int kBestLevel = 10;
 constexpr int kFastLevel = 6;
 // zlib's levels for the files above kWholeFileLimit.
 constexpr int kStreamBestLevel = 9;
@@ -65,7 +67,7 @@ struct CompressorDeleter {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-PackedFile DeflatedWhole(const fs::path& path, std::uint64_t size, int level) {
+PackedFile DeflatedWhole(const fs::path& path, std::uint64_t size, int level, bool reblock) {
   PackedFile file = Stored(path, size);
   if (size < 2) return file;
   const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
@@ -76,6 +78,10 @@ PackedFile DeflatedWhole(const fs::path& path, std::uint64_t size, int level) {
                                                         deflated.data(), deflated.size());
   if (count == 0) return file;
   deflated.resize(count);
+  if (reblock) {
+    Bytes again = deflate_blocks::Reblock(file.data.data(), file.data.size(), deflated.data(), deflated.size());
+    if (!again.empty()) deflated = std::move(again);
+  }
   deflated.shrink_to_fit();
   file.method = kMethodDeflated;
   file.data = std::move(deflated);
@@ -129,7 +135,7 @@ PackedFile PackFile(const fs::path& path, std::uint64_t size, Compression compre
   if (compression == Compression::kStore) return Stored(path, size);
   const bool best = compression == Compression::kBest;
   if (size > whole_file_limit) return DeflatedStream(path, size, best ? kStreamBestLevel : kStreamFastLevel);
-  return DeflatedWhole(path, size, best ? kBestLevel : kFastLevel);
+  return DeflatedWhole(path, size, best ? kBestLevel : kFastLevel, best);
 }
 
 }  // namespace tailpack

@@ -11,8 +11,8 @@
 
 namespace tailpack {
 
-// best: libdeflate's strongest level, which searches hardest; fast: a middle level, about
-// as quick as zlib's default; store: no compression.
+// best: libdeflate's near-optimal parsing, its blocks then cut again by their cost; fast:
+// a middle level, about as quick as zlib's default; store: no compression.
 enum class Compression { kBest, kFast, kStore };
 
 // "best", "fast" or "store"; nothing for any other text.
