@@ -13,7 +13,7 @@ tailpack=$build/tailpack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor,verify_agreement,archive_agreement}
+mkdir -p "$out"/{member_library,catalogue,parse_number,driver,interactive,extractor,dos_extractor,verify_agreement,archive_agreement,reblock}
 
 # A small stub keeps the installers small, so that the fuzzer runs them fast.
 printf 'MZ stub of a fuzz seed\n' > "$work/stub"
@@ -89,6 +89,11 @@ if [ -d "$peer_zips" ]; then
   find "$peer_zips" -type f ! -name '*.md' ! -name '*.SOURCES' -exec cp -t "$out/archive_agreement/" {} +
 fi
 cat "$work/stub" "$out/extractor/GAME.zip" > "$out/dos_extractor/GAME.sfx"
+
+# The block re-coder: a byte for the level (13: the rest is a deflate stream), then data;
+# the demo's texts at level 10 and a stream of them as gzip deflates it.
+{ printf '\12'; cat "$root/demo/title.txt" "$root/demo/notice.txt"; } > "$out/reblock/texts"
+{ printf '\15'; cat "$root/demo/notice.txt" | gzip -9n | tail -c +11 | head -c -8; } > "$out/reblock/stream"
 
 # Catalogue inputs: a byte that picks the member names, then members cut at "\n@@\n".
 info() {  # SIGNATURE TITLE BYTES DIRECTORY RUN

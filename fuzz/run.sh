@@ -14,7 +14,7 @@ shift 3
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] ||
   targets=(member_library catalogue parse_number driver interactive extractor dos_extractor verify_agreement
-    archive_agreement)
+    archive_agreement reblock)
 
 # Seeds and findings of this run only, so that runs of different targets may go on side by side.
 work=$(mktemp -d "$fuzz_build/run.XXXXXX")
