@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <bit>
 #include <cstdint>
 
 #include "deflate/block_code.h"
@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kMinGrid = 32;
 constexpr std::size_t kMaxPoints = 8192;
 constexpr std::size_t kMinPoints = 4;
-// What sending a used symbol's code length costs, about, in a dynamic header.
-constexpr double kHeaderBitsPerSymbol = 2;
 // Points tried across a range in each round of the search.
 constexpr std::size_t kProbes = 16;
 
@@ -60,45 +58,59 @@ class GridCounts {
   std::vector<std::uint32_t> table_;
 };
 
-// f log2 f, from a table for the common small counts.
-class CountLogs {
- public:
-  CountLogs() {
-    for (std::size_t f = 1; f < kTable; ++f) table_[f] = static_cast<double>(f) * std::log2(static_cast<double>(f));
-  }
-  double operator()(std::uint32_t f) const {
-    return f < kTable ? table_[f] : static_cast<double>(f) * std::log2(static_cast<double>(f));
-  }
+// Estimates are in 1/65536 bit, in integers, so that every machine cuts alike.
+using Estimate = std::int64_t;
+constexpr int kFractionBits = 16;
+// What sending a used symbol's code length costs, about, in a dynamic header.
+constexpr Estimate kHeaderBitsPerSymbol = 2;
 
- private:
-  static constexpr std::size_t kTable = 4096;
-  std::array<double, kTable> table_{};
-};
+// log2 of 1 + i/2048 for i < 2048 in 1/65536, by squaring: each squaring that passes 2
+// gives the next bit of the logarithm.
+constexpr std::array<std::uint32_t, 2048> MakeLogTable() {
+  std::array<std::uint32_t, 2048> table{};
+  for (std::uint64_t i = 0; i < table.size(); ++i) {
+    std::uint64_t value = (1u << kFractionBits) + (i << (kFractionBits - 11));
+    std::uint32_t log = 0;
+    for (int bit = kFractionBits - 1; bit >= 0; --bit) {
+      value = value * value >> kFractionBits;
+      if (value >= 2u << kFractionBits) {
+        value >>= 1;
+        log |= 1u << bit;
+      }
+    }
+    table[i] = log;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 2048> kLogTable = MakeLogTable();
+
+// f log2 f, from the top 12 bits of f.
+Estimate FLogF(std::uint32_t f) {
+  if (f < 2) return 0;
+  const int top = std::bit_width(f) - 1;
+  const std::uint32_t mantissa = (top >= 11 ? f >> (top - 11) : f << (11 - top)) & 2047;
+  return static_cast<Estimate>(f) * ((static_cast<Estimate>(top) << kFractionBits) + kLogTable[mantissa]);
+}
+
+// The entropy of the symbols in a code of their own, in 1/65536 bit.
+template <std::size_t N>
+Estimate EntropyBits(const std::array<std::uint32_t, N>& counts, std::uint32_t total, int& used) {
+  Estimate sum = 0;
+  for (const std::uint32_t f : counts) {
+    if (f == 0) continue;
+    ++used;
+    total += f;
+    sum += FLogF(f);
+  }
+  return FLogF(total) - sum;
+}
 
 // About what a block of the counts costs in a dynamic code: the counts' entropy and some
 // bits a symbol for sending the code. Quick enough to try many cuts.
-double EstimatedBits(const SymbolCounts& counts, const CountLogs& f_log_f) {
-  double bits = counts.extra_bits;
+Estimate EstimatedBits(const SymbolCounts& counts) {
   int used = 0;
-  std::uint32_t total = 1;
-  double sum = 0;
-  for (const std::uint32_t f : counts.literal_length) {
-    if (f == 0) continue;
-    ++used;
-    total += f;
-    sum += f_log_f(f);
-  }
-  bits += f_log_f(total) - sum;
-  total = 0;
-  sum = 0;
-  for (const std::uint32_t f : counts.distance) {
-    if (f == 0) continue;
-    ++used;
-    total += f;
-    sum += f_log_f(f);
-  }
-  bits += f_log_f(total) - sum;
-  return bits + kHeaderBitsPerSymbol * used;
+  const Estimate bits = EntropyBits(counts.literal_length, 1, used) + EntropyBits(counts.distance, 0, used);
+  return bits + ((static_cast<Estimate>(counts.extra_bits) + kHeaderBitsPerSymbol * used) << kFractionBits);
 }
 
 class Splitter {
@@ -106,21 +118,21 @@ class Splitter {
   explicit Splitter(const GridCounts& grid) : grid_(grid) {}
 
   std::uint64_t Cost(std::size_t first, std::size_t last) const { return BlockBits(grid_.Between(first, last)); }
-  double Estimate(std::size_t first, std::size_t last) const { return EstimatedBits(grid_.Between(first, last), f_log_f_); }
+  Estimate EstimateOf(std::size_t first, std::size_t last) const { return EstimatedBits(grid_.Between(first, last)); }
 
   // Cuts [first, last), whose cost is known, where cutting pays; collects the cuts.
   void Split(std::size_t first, std::size_t last, std::uint64_t cost, std::vector<std::size_t>& cuts) const {
     if (last - first < 2 * kMinPoints) return;
     std::size_t low = first + kMinPoints, high = last - kMinPoints;
     std::size_t best = low;
-    double best_estimate = INFINITY;
+    Estimate best_estimate = INT64_MAX;
     // Probe evenly, then narrow to the neighbourhood of the best probe.
     for (;;) {
       const std::size_t step = std::max<std::size_t>(1, (high - low) / kProbes);
       std::size_t round_best = low;
-      double round_estimate = INFINITY;
+      Estimate round_estimate = INT64_MAX;
       for (std::size_t at = low; at <= high; at += step) {
-        const double estimate = Estimate(first, at) + Estimate(at, last);
+        const Estimate estimate = EstimateOf(first, at) + EstimateOf(at, last);
         if (estimate < round_estimate) {
           round_estimate = estimate;
           round_best = at;
@@ -144,7 +156,6 @@ class Splitter {
 
  private:
   const GridCounts& grid_;
-  CountLogs f_log_f_;
 };
 
 }  // namespace
