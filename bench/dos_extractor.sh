@@ -6,9 +6,9 @@
 # same run over an archive of one empty file (DOSBox's own start and end).
 # Each figure is the fastest of a few runs (REPEATS, default 3); a busy machine makes
 # DOSBox fall behind its fixed speed and the figures grow. Also prints the extractor's size.
-# The text is deflated twice: by `zip -9` and by `tailpack sfx --dos` (its best compression;
-# TAILPACK names another tailpack to compare with), since encoders differ in the blocks and
-# matches the extractor has to undo.
+# The text, and a file of programs and documents, are deflated twice: by `zip -9` and by
+# `tailpack sfx --dos` (its best compression; TAILPACK names another tailpack to compare
+# with), since encoders differ in the blocks and matches the extractor has to undo.
 # Usage: bench/dos_extractor.sh BUILD_DIR   (needs BUILD_DIR/dos/SFXSTUB.EXE, dosbox, zip, bc)
 set -euo pipefail
 
@@ -42,6 +42,16 @@ awk -v size="$size" 'BEGIN {
   }
 }' > "$work/files/TEXT.TXT"
 truncate -s "$size" "$work/files/TEXT.TXT"
+# Programs and documents in one file: the first 2 MB of a program of /usr/bin, then 1 MB of
+# documents of /usr/share/doc (the first by name, so the same machine gives the same
+# file). Its character changes, so encoders cut its blocks in many places.
+program=$(find /usr/bin -maxdepth 1 -type f -size +2M | LC_ALL=C sort | head -1)
+: > "$work/docs"
+while IFS= read -r doc && [ "$(stat -c %s "$work/docs")" -lt 1048576 ]; do
+  cat "$doc" >> "$work/docs"
+done < <(find /usr/share/doc -type f ! -name '*.gz' -size +20k | LC_ALL=C sort)
+{ head -c $((2 * 1048576)) "$program"; head -c 1048576 "$work/docs"; } > "$work/files/MIXED.BIN"
+truncate -s "$size" "$work/files/MIXED.BIN"
 : > "$work/files/EMPTY.TXT"
 
 make_sfx() {  # name, zip options, file
@@ -51,9 +61,13 @@ make_sfx() {  # name, zip options, file
 make_sfx EMPTY -0 EMPTY.TXT
 make_sfx STORED -0 NOISE.BIN
 make_sfx DEFLATED -9 TEXT.TXT
-mkdir "$work/text"
-cp "$work/files/TEXT.TXT" "$work/text/"
-"$tailpack" sfx --dos --stub "$stub" -o "$work/C/PACKED.EXE" "$work/text" >/dev/null
+make_sfx MIXED -9 MIXED.BIN
+for name in TEXT.TXT MIXED.BIN; do
+  mkdir "$work/${name%.*}"
+  cp "$work/files/$name" "$work/${name%.*}/"
+done
+"$tailpack" sfx --dos --stub "$stub" -o "$work/C/PACKED.EXE" "$work/TEXT" >/dev/null
+"$tailpack" sfx --dos --stub "$stub" -o "$work/C/PMIXED.EXE" "$work/MIXED" >/dev/null
 
 printf '[cpu]\ncore=normal\ncycles=fixed 20000\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n' \
   > "$work/dosbox.conf"
@@ -85,13 +99,22 @@ deflated=$(run DEFLATED)
 check TEXT.TXT
 packed=$(run PACKED)
 check TEXT.TXT
+mixed=$(run MIXED)
+check MIXED.BIN
+packed_mixed=$(run PMIXED)
+check MIXED.BIN
 
 per_byte() { echo "$cycles_per_second * ($1 - $empty) / $size" | bc -l; }
-printf 'SFXSTUB.EXE:                       %6d bytes\n' "$(stat -c %s "$stub")"
-printf 'DOSBox start and end (t_empty):    %6.2f s\n' "$empty"
-printf 'stored, 3 MB incompressible:       %6.2f s  %5.1f instructions per byte\n' \
-  "$stored" "$(per_byte "$stored")"
-printf 'deflated, 3 MB text (%4d KB zip): %6.2f s  %5.1f instructions per output byte\n' \
-  "$(($(stat -c %s "$work/DEFLATED.zip") / 1024))" "$deflated" "$(per_byte "$deflated")"
-printf 'deflated by tailpack (%4d KB zip): %6.2f s  %5.1f instructions per output byte\n' \
-  "$((($(stat -c %s "$work/C/PACKED.EXE") - $(stat -c %s "$stub")) / 1024))" "$packed" "$(per_byte "$packed")"
+kb() { echo $(($1 / 1024)); }
+zip_of() { kb $(($(stat -c %s "$work/C/$1.EXE") - $(stat -c %s "$stub"))); }
+printf '%-38s %6d bytes\n' "SFXSTUB.EXE:" "$(stat -c %s "$stub")"
+printf '%-38s %6.2f s\n' "DOSBox start and end (t_empty):" "$empty"
+printf '%-38s %6.2f s  %5.1f instructions per byte\n' "stored, 3 MB incompressible:" "$stored" "$(per_byte "$stored")"
+row() {  # label, KB, seconds
+  printf '%-38s %6.2f s  %5.1f instructions per output byte\n' "$(printf '%s (%4d KB zip):' "$1" "$2")" "$3" \
+    "$(per_byte "$3")"
+}
+row "deflated, 3 MB text" "$(zip_of DEFLATED)" "$deflated"
+row "  the same by tailpack" "$(zip_of PACKED)" "$packed"
+row "deflated, 3 MB mixed" "$(zip_of MIXED)" "$mixed"
+row "  the same by tailpack" "$(zip_of PMIXED)" "$packed_mixed"
