@@ -60,5 +60,24 @@ TEST(ReblockTest, LeavesAloneWhatIsNoStreamOfTheData) {
   EXPECT_FALSE(ReadTokens(cases[0].stream.data(), cases[0].stream.size(), tokens));
 }
 
+TEST(ReblockTest, TheTokenReaderStopsAtItsLimit) {
+  // A stored block and a coded one, each read with room for all its tokens and for one
+  // fewer.
+  const Bytes stored = LibdeflateStream(deflate_test::BytesOf(PseudoRandomBytes(300, 5)), 0);
+  const Bytes coded = LibdeflateStream(deflate_test::BytesOf(deflate_test::Manual(2000)), 6);
+  ASSERT_EQ(stored[0] & 6, 0);
+  ASSERT_NE(coded[0] & 6, 0);
+  for (const Bytes& stream : {stored, coded}) {
+    std::vector<Token> tokens;
+    ASSERT_TRUE(ReadTokens(stream.data(), stream.size(), tokens));
+    const std::size_t count = tokens.size();
+    tokens.clear();
+    EXPECT_TRUE(ReadTokens(stream.data(), stream.size(), tokens, count));
+    tokens.clear();
+    EXPECT_FALSE(ReadTokens(stream.data(), stream.size(), tokens, count - 1));
+    EXPECT_LT(tokens.size(), count);
+  }
+}
+
 }  // namespace
 }  // namespace deflate_blocks

@@ -9,8 +9,8 @@
 
 namespace deflate_blocks {
 
-// The stream of data's size bytes in deflated, coded again; empty when that is no smaller
-// or deflated is no deflate stream.
+// The stream of data's size bytes in deflated, coded again; empty when that is no smaller,
+// deflated is no deflate stream, or it holds more than 16 Mi literals and matches.
 std::vector<std::uint8_t> Reblock(const std::uint8_t* data, std::size_t size, const std::uint8_t* deflated,
                                   std::size_t deflated_size);
 

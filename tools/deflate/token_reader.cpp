@@ -99,10 +99,10 @@ class Decoder {
   std::array<std::uint16_t, 1 << kTableBits> table_{};  // symbol << 4 | length; 0 for none
 };
 
-bool ReadStored(BitReader& in, std::vector<Token>& tokens) {
+bool ReadStored(BitReader& in, std::vector<Token>& tokens, std::size_t limit) {
   in.SkipToByte();
   const std::uint32_t length = in.Take(16);
-  if (in.Take(16) != (~length & 0xFFFF)) return false;
+  if (in.Take(16) != (~length & 0xFFFF) || length > limit - tokens.size()) return false;
   for (std::uint32_t i = 0; i < length && !in.failed(); ++i)
     tokens.push_back({static_cast<std::uint16_t>(in.Take(8)), 0});
   return !in.failed();
@@ -144,10 +144,12 @@ bool ReadDynamicCodes(BitReader& in, Decoder& literals, Decoder& distances) {
          distances.Build(lengths.data() + literal_count, distance_count);
 }
 
-bool ReadCoded(BitReader& in, const Decoder& literals, const Decoder& distances, std::vector<Token>& tokens) {
+bool ReadCoded(BitReader& in, const Decoder& literals, const Decoder& distances, std::vector<Token>& tokens,
+               std::size_t limit) {
   for (;;) {
     const int symbol = literals.Decode(in);
     if (symbol < 0 || symbol > 285 || in.failed()) return false;
+    if (symbol != kEndOfBlock && tokens.size() == limit) return false;
     if (symbol < kEndOfBlock) {
       tokens.push_back({static_cast<std::uint16_t>(symbol), 0});
       continue;
@@ -165,20 +167,20 @@ bool ReadCoded(BitReader& in, const Decoder& literals, const Decoder& distances,
 
 }  // namespace
 
-bool ReadTokens(const std::uint8_t* stream, std::size_t size, std::vector<Token>& tokens) {
+bool ReadTokens(const std::uint8_t* stream, std::size_t size, std::vector<Token>& tokens, std::size_t limit) {
   BitReader in(stream, size);
   for (bool last = false; !last;) {
     last = in.Take(1) != 0;
     const std::uint32_t type = in.Take(2);
     if (type == 0) {
-      if (!ReadStored(in, tokens)) return false;
+      if (!ReadStored(in, tokens, limit)) return false;
       continue;
     }
     Decoder literals, distances;
     const bool codes = type == 1   ? ReadFixedCodes(literals, distances)
                        : type == 2 ? ReadDynamicCodes(in, literals, distances)
                                    : false;
-    if (!codes || !ReadCoded(in, literals, distances, tokens)) return false;
+    if (!codes || !ReadCoded(in, literals, distances, tokens, limit)) return false;
   }
   return !in.failed();
 }

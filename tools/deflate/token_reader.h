@@ -10,8 +10,9 @@
 
 namespace deflate_blocks {
 
-// The stream's tokens in order; false when the stream is malformed or ends early. A
-// stored block's bytes become literals.
-bool ReadTokens(const std::uint8_t* stream, std::size_t size, std::vector<Token>& tokens);
+// The stream's tokens in order; false when the stream is malformed, ends early or has more
+// than limit tokens. A stored block's bytes become literals.
+bool ReadTokens(const std::uint8_t* stream, std::size_t size, std::vector<Token>& tokens,
+                std::size_t limit = SIZE_MAX);
 
 }  // namespace deflate_blocks
