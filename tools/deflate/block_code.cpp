@@ -35,8 +35,6 @@ int RunsOf(const std::uint8_t* lengths, int count, CodeLengthRun* runs) {
   return made;
 }
 
-int RunExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
-
 // Two distance codes at least, of a bit each when no more are used: the oldest inflaters
 // refuse a distance code with fewer.
 void KeepTwoDistanceCodes(std::array<std::uint8_t, kDistanceSymbols>& lengths) {
@@ -89,8 +87,10 @@ DynamicCode MakeDynamicCode(const SymbolCounts& counts) {
     --code.code_length_count;
 
   std::uint64_t bits = kBlockHeaderBits + 5 + 5 + 4 + 3 * code.code_length_count;
-  for (int i = 0; i < code.run_count; ++i)
-    bits += code.code_length[code.runs[i].symbol] + RunExtraBits(code.runs[i].symbol);
+  for (int i = 0; i < code.run_count; ++i) {
+    const int symbol = code.runs[i].symbol;
+    bits += code.code_length[symbol] + (symbol >= kRepeatLast ? RepeatExtraBits(symbol) : 0);
+  }
   for (int symbol = 0; symbol < kLiteralLengthSymbols; ++symbol)
     bits += static_cast<std::uint64_t>(literal_length[symbol]) * code.literal_length[symbol];
   for (int symbol = 0; symbol < kDistanceSymbols; ++symbol)

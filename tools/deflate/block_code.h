@@ -47,8 +47,4 @@ std::uint64_t StoredBlockBits(std::uint64_t bytes, int bit_offset);
 // The least a block of these tokens can cost, a stored block padded the most.
 std::uint64_t BlockBits(const SymbolCounts& counts);
 
-// The fixed code's length of a literal/length symbol.
-inline int FixedLiteralLength(int symbol) { return symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8; }
-inline constexpr int kFixedDistanceLength = 5;
-
 }  // namespace deflate_blocks

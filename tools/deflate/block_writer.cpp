@@ -3,6 +3,7 @@
 #include <array>
 
 #include "deflate/block_code.h"
+#include "deflate/canonical_codes.h"
 
 namespace deflate_blocks {
 namespace {
@@ -32,28 +33,6 @@ class BitWriter {
   int held_ = 0;
 };
 
-// A canonical code's codes, bit-reversed because deflate sends a code's top bit first.
-template <std::size_t N>
-std::array<std::uint16_t, N> CodesOf(const std::uint8_t* lengths, int count) {
-  std::array<int, kMaxCodeLength + 2> per_length{};
-  for (int symbol = 0; symbol < count; ++symbol) per_length[lengths[symbol]]++;
-  per_length[0] = 0;
-  std::array<int, kMaxCodeLength + 2> next{};
-  for (int length = 1, code = 0; length <= kMaxCodeLength; ++length) {
-    code = (code + per_length[length - 1]) << 1;
-    next[length] = code;
-  }
-  std::array<std::uint16_t, N> codes{};
-  for (int symbol = 0; symbol < count; ++symbol) {
-    const int length = lengths[symbol];
-    if (length == 0) continue;
-    int code = next[length]++, reversed = 0;
-    for (int bit = 0; bit < length; ++bit, code >>= 1) reversed = reversed << 1 | (code & 1);
-    codes[symbol] = static_cast<std::uint16_t>(reversed);
-  }
-  return codes;
-}
-
 struct Codes {
   std::array<std::uint8_t, 288> literal_length_bits{};
   std::array<std::uint16_t, 288> literal_length{};
@@ -66,8 +45,8 @@ Codes FixedCodes() {
   for (int symbol = 0; symbol < 288; ++symbol)
     codes.literal_length_bits[symbol] = static_cast<std::uint8_t>(FixedLiteralLength(symbol));
   codes.distance_bits.fill(kFixedDistanceLength);
-  codes.literal_length = CodesOf<288>(codes.literal_length_bits.data(), 288);
-  codes.distance = CodesOf<kDistanceSymbols>(codes.distance_bits.data(), kDistanceSymbols);
+  ReversedCodes(codes.literal_length_bits.data(), 288, codes.literal_length.data());
+  ReversedCodes(codes.distance_bits.data(), kDistanceSymbols, codes.distance.data());
   return codes;
 }
 
@@ -75,8 +54,8 @@ Codes DynamicCodes(const DynamicCode& code) {
   Codes codes;
   std::copy(code.literal_length.begin(), code.literal_length.end(), codes.literal_length_bits.begin());
   codes.distance_bits = code.distance;
-  codes.literal_length = CodesOf<288>(codes.literal_length_bits.data(), kLiteralLengthSymbols);
-  codes.distance = CodesOf<kDistanceSymbols>(codes.distance_bits.data(), kDistanceSymbols);
+  ReversedCodes(codes.literal_length_bits.data(), kLiteralLengthSymbols, codes.literal_length.data());
+  ReversedCodes(codes.distance_bits.data(), kDistanceSymbols, codes.distance.data());
   return codes;
 }
 
@@ -85,11 +64,12 @@ void PutHeader(BitWriter& out, const DynamicCode& code) {
   out.Put(static_cast<std::uint32_t>(code.distance_count - 1), 5);
   out.Put(static_cast<std::uint32_t>(code.code_length_count - 4), 4);
   for (int i = 0; i < code.code_length_count; ++i) out.Put(code.code_length[kCodeLengthOrder[i]], 3);
-  const auto run_codes = CodesOf<kCodeLengthSymbols>(code.code_length.data(), kCodeLengthSymbols);
+  std::array<std::uint16_t, kCodeLengthSymbols> run_codes;
+  ReversedCodes(code.code_length.data(), kCodeLengthSymbols, run_codes.data());
   for (int i = 0; i < code.run_count; ++i) {
     const CodeLengthRun run = code.runs[i];
     out.Put(run_codes[run.symbol], code.code_length[run.symbol]);
-    if (run.symbol >= 16) out.Put(run.extra, run.symbol == 16 ? 2 : run.symbol == 17 ? 3 : 7);
+    if (run.symbol >= kRepeatLast) out.Put(run.extra, RepeatExtraBits(run.symbol));
   }
 }
 

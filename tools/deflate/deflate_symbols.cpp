@@ -1,5 +1,7 @@
 #include "deflate/deflate_symbols.h"
 
+#include <array>
+
 namespace deflate_blocks {
 namespace {
 

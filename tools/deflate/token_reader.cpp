@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "deflate/canonical_codes.h"
+
 namespace deflate_blocks {
 namespace {
 
@@ -53,21 +55,16 @@ class Decoder {
       if (left < 0) return false;
     }
     std::array<std::uint16_t, kMaxCodeLength + 2> next{};
-    std::array<int, kMaxCodeLength + 2> code{};
-    for (int length = 1; length <= kMaxCodeLength; ++length) {
-      next[length + 1] = next[length] + counts_[length];
-      code[length + 1] = (code[length] + counts_[length]) << 1;
-    }
+    for (int length = 1; length <= kMaxCodeLength; ++length) next[length + 1] = next[length] + counts_[length];
+    std::array<std::uint16_t, 288> codes;
+    ReversedCodes(lengths, count, codes.data());
     table_.fill(0);
     for (int symbol = 0; symbol < count; ++symbol) {
       const int length = lengths[symbol];
       if (length == 0) continue;
       symbols_[next[length]++] = static_cast<std::uint16_t>(symbol);
-      const int value = code[length]++;
       if (length > kTableBits) continue;
-      int reversed = 0;
-      for (int bit = 0; bit < length; ++bit) reversed |= ((value >> bit) & 1) << (length - 1 - bit);
-      for (int fill = reversed; fill < (1 << kTableBits); fill += 1 << length)
+      for (int fill = codes[symbol]; fill < (1 << kTableBits); fill += 1 << length)
         table_[fill] = static_cast<std::uint16_t>(symbol << 4 | length);
     }
     return true;
@@ -110,9 +107,8 @@ bool ReadStored(BitReader& in, std::vector<Token>& tokens, std::size_t limit) {
 
 bool ReadFixedCodes(Decoder& literals, Decoder& distances) {
   std::array<std::uint8_t, 288 + kDistanceSymbols> lengths{};
-  for (int symbol = 0; symbol < 288; ++symbol)
-    lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
-  for (int symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[288 + symbol] = 5;
+  for (int symbol = 0; symbol < 288; ++symbol) lengths[symbol] = static_cast<std::uint8_t>(FixedLiteralLength(symbol));
+  for (int symbol = 0; symbol < kDistanceSymbols; ++symbol) lengths[288 + symbol] = kFixedDistanceLength;
   return literals.Build(lengths.data(), 288) && distances.Build(lengths.data() + 288, kDistanceSymbols);
 }
 
@@ -134,9 +130,9 @@ bool ReadDynamicCodes(BitReader& in, Decoder& literals, Decoder& distances) {
       lengths[i++] = static_cast<std::uint8_t>(symbol);
       continue;
     }
-    if (symbol == 16 && i == 0) return false;
-    const std::uint8_t value = symbol == 16 ? lengths[i - 1] : 0;
-    const int repeat = symbol == 16 ? 3 + in.Take(2) : symbol == 17 ? 3 + in.Take(3) : 11 + in.Take(7);
+    if (symbol == kRepeatLast && i == 0) return false;
+    const std::uint8_t value = symbol == kRepeatLast ? lengths[i - 1] : 0;
+    const int repeat = RepeatLeast(symbol) + static_cast<int>(in.Take(RepeatExtraBits(symbol)));
     if (i + repeat > total) return false;
     for (int k = 0; k < repeat; ++k) lengths[i++] = value;
   }

@@ -1,5 +1,6 @@
 #include "inflate.h"
 
+#include "deflate/deflate_format.h"
 #include "window.h"
 
 // Built for speed in 16-bit code: symbols are decoded through tables indexed by
@@ -199,16 +200,6 @@ int16_t DecodeLong(const Huffman& code, uint16_t entry) {
   return static_cast<int16_t>(entry >> 4);
 }
 
-const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                    33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
 Huffman lengths_code, distances_code;
 uint16_t length_symbols[288], distance_symbols[30];
 
@@ -307,13 +298,12 @@ bool FixedBlock() {
 }
 
 bool DynamicBlock() {
-  static const uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   uint16_t literal_count = Bits(5) + 257;
   uint16_t distance_count = Bits(5) + 1;
   uint16_t code_count = Bits(4) + 4;
   if (literal_count > 286 || distance_count > 30) return false;
   uint8_t lengths[286 + 30];
-  for (uint16_t i = 0; i < 19; ++i) lengths[kOrder[i]] = i < code_count ? static_cast<uint8_t>(Bits(3)) : 0;
+  for (uint16_t i = 0; i < 19; ++i) lengths[kCodeLengthOrder[i]] = i < code_count ? static_cast<uint8_t>(Bits(3)) : 0;
   if (!Build(&lengths_code, lengths, 19)) return false;
   uint16_t total = literal_count + distance_count;
   for (uint16_t i = 0; i < total;) {
