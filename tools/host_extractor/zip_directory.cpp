@@ -18,7 +18,6 @@ constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kDirectoryRecordSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kUnicodePathId = 0x7075;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;

@@ -22,6 +22,8 @@ inline constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
 // for: the record and the longest comment.
 inline constexpr std::uint64_t kEndRecordSize = 22;
 inline constexpr std::uint64_t kEndRecordSearch = kEndRecordSize + 65535;
+// A local header without its name and extra field.
+inline constexpr std::size_t kLocalHeaderSize = 30;
 
 struct ZipRecord {
   // The name the extractor writes: the UTF-8 name of a sound Unicode Path field (its CRC

@@ -168,7 +168,7 @@ Bytes ZipDirectory(const fs::path& directory, const ZipOptions& options, const P
   const auto add = [&](std::size_t i, PackedFile packed) {
     EntryFields entry = DescribedEntry(files[i], options);
     if (packed.size > kMaxZipSize ||
-        zip.size() + 30 + entry.name.size() + entry.extra.size() + packed.data.size() > kMaxZipSize)
+        zip.size() + kLocalHeaderSize + entry.name.size() + entry.extra.size() + packed.data.size() > kMaxZipSize)
       throw std::runtime_error(directory.string() + ": the archive would pass 4 GB at " +
                                (directory / files[i].relative).string() + ", more than a ZIP archive holds");
     entry.method = packed.method;
@@ -184,7 +184,7 @@ Bytes ZipDirectory(const fs::path& directory, const ZipOptions& options, const P
   };
   DoInOrder<PackedFile>(files.size(), options.threads, pack, add);
 
-  if (zip.size() + records.size() + 22 > kMaxZipSize)
+  if (zip.size() + records.size() + kEndRecordSize > kMaxZipSize)
     throw std::runtime_error(directory.string() + ": the archive would pass 4 GB, more than a ZIP archive holds");
   const auto directory_start = static_cast<std::uint32_t>(zip.size());
   zip.insert(zip.end(), records.begin(), records.end());
