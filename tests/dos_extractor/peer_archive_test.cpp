@@ -202,9 +202,10 @@ TEST_F(PeerArchiveTest, PackersAcceptExactlyWhatTheirExtractorsExtract) {
           ADD_FAILURE() << extractor << ": packer " << (accepted ? "accepts" : "refuses") << " " << path
                         << ", extractor exits " << exit_code;
       }
-      if (const auto hand = kByHand.find(name); hand != kByHand.end())
+      if (const auto hand = kByHand.find(name); hand != kByHand.end()) {
         EXPECT_EQ(outcome, dos ? hand->second.dos : hand->second.host) << extractor << ": " << name << ": "
                                                                          << hand->second.reason;
+      }
     }
   }
   for (const bool dos : {false, true}) {
