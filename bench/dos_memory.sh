@@ -18,12 +18,8 @@ command -v dosbox >/dev/null || { echo "dos_memory: dosbox is not installed" >&2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/C/PROMPT" "$work/members"
-head -c 4000 /dev/zero > "$work/members/INSTALL.BIN"
-printf 'TDS\r\nProbe\r\n1\r\n0\r\nPROBE\r\n\r\n\r\n0\r\n0\r\n' > "$work/members/PROBE.X00"
-"$build/tailpack" pack -s "$build/dos/INSTALL.EXE" -o "$work/C/INSTALL.EXE" \
-  "INSTALL.BIN=$work/members/INSTALL.BIN" "PROBE.X00=$work/members/PROBE.X00" \
-  "PROBE.Z01=$build/dos/PROBE.EXE" >/dev/null
+mkdir -p "$work/C/PROMPT"
+"$(dirname "$0")/../scripts/probe_installer.sh" "$build" "$work/C/INSTALL.EXE"
 cp "$build/dos/PROBE.EXE" "$build/dos/STACKUSE.EXE" "$build/dos/KEYFEED.EXE" "$work/C/"
 echo "a plain file where a directory is asked for" > "$work/C/FILE"
 

@@ -10,8 +10,10 @@
 #              B: from A: and from C: (must end with code 1 at once, not wait)
 #   eject      two floppy drives; the disk in B: is taken out DELAY seconds after
 #              the installer starts writing to it (must end with code 1, no prompt)
+#   deflate    a program and documents deflated by tailpack's best compression,
+#              installed to C: (must end with code 0, every file whole)
 #
-# Usage: scripts/freedos_check.sh IMAGE [BUILD_DIR] [footprint|phantom|eject DELAY]...
+# Usage: scripts/freedos_check.sh IMAGE [BUILD_DIR] [footprint|phantom|eject DELAY|deflate]...
 #   IMAGE: a FreeDOS boot floppy (1.44 MB), which is only read; BUILD_DIR: default build.
 # Needs qemu-system-x86, mtools, dosfstools, python3. Nothing of the image is kept.
 set -euo pipefail
@@ -19,7 +21,7 @@ set -euo pipefail
 image=${1:?usage: scripts/freedos_check.sh IMAGE [BUILD_DIR] [CASE]...}
 build=$(cd "${2:-build}" && pwd)
 shift $(($# > 1 ? 2 : 1))
-[ $# -gt 0 ] || set -- footprint phantom eject 0.5 eject 1 eject 2 eject 3 eject 4
+[ $# -gt 0 ] || set -- footprint phantom eject 0.5 eject 1 eject 2 eject 3 eject 4 deflate
 for program in "$build/tailpack" "$build/dos/INSTALL.EXE" "$build/dos/PROBE.EXE" "$build/dos/SFXSTUB.EXE"; do
   [ -e "$program" ] || { echo "freedos_check: $program is missing; build first" >&2; exit 1; }
 done
@@ -30,12 +32,9 @@ trap 'rm -rf "$work"' EXIT
 
 # Installers: PROBE.EXE as the extractor (it reports the largest free block), and
 # a real product of 600 KB of incompressible data behind SFXSTUB.EXE.
+"$(dirname "$0")/probe_installer.sh" "$build" "$work/PROBEINS.EXE"
 mkdir -p "$work/members" "$work/data"
 head -c 4000 /dev/zero > "$work/members/INSTALL.BIN"
-printf 'TDS\r\nProbe\r\n1\r\n0\r\nPROBE\r\n\r\n\r\n0\r\n0\r\n' > "$work/members/PROBE.X00"
-"$build/tailpack" pack -s "$build/dos/INSTALL.EXE" -o "$work/PROBEINS.EXE" \
-  "INSTALL.BIN=$work/members/INSTALL.BIN" "PROBE.X00=$work/members/PROBE.X00" \
-  "PROBE.Z01=$build/dos/PROBE.EXE" >/dev/null
 head -c 600000 /dev/urandom > "$work/data/DATA.BIN"
 (cd "$work/data" && zip -q -0 ../game.zip DATA.BIN)
 "$build/tailpack" sfx --dos --stub "$build/dos/SFXSTUB.EXE" -o "$work/members/GAME.Z01" "$work/game.zip" >/dev/null
@@ -43,6 +42,17 @@ printf 'TDS\r\nGame\r\n1\r\n0\r\nGAME\r\n\r\n\r\n0\r\n0\r\n' > "$work/members/GA
 "$build/tailpack" pack -s "$build/dos/INSTALL.EXE" -o "$work/GAMEINS.EXE" \
   "INSTALL.BIN=$work/members/INSTALL.BIN" "GAME.X00=$work/members/GAME.X00" \
   "GAME.Z01=$work/members/GAME.Z01" >/dev/null
+# The deflated product: the start of a program and the READMEs, as the packer's best
+# compression codes them.
+mkdir -p "$work/deflate"
+head -c 400000 "$build/tailpack" > "$work/deflate/PROGRAM.BIN"
+cat "$(dirname "$0")/../README.md" "$(dirname "$0")/../tools/README.md" > "$work/deflate/README.TXT"
+"$build/tailpack" sfx --dos --compression best --stub "$build/dos/SFXSTUB.EXE" -o "$work/members/DEFL.Z01" \
+  "$work/deflate" >/dev/null
+printf 'TDS\r\nDeflated\r\n1\r\n0\r\nDEFL\r\n\r\n\r\n0\r\n0\r\n' > "$work/members/DEFL.X00"
+"$build/tailpack" pack -s "$build/dos/INSTALL.EXE" -o "$work/DEFLINS.EXE" \
+  "INSTALL.BIN=$work/members/INSTALL.BIN" "DEFL.X00=$work/members/DEFL.X00" \
+  "DEFL.Z01=$work/members/DEFL.Z01" >/dev/null
 
 # mov al, 0; out 0F4h, al; ret: ends QEMU through its isa-debug-exit device.
 printf '\xb0\x00\xe6\xf4\xc3' > "$work/QEXIT.COM"
@@ -185,11 +195,28 @@ $(record C:\\CODE.TXT)
     "$(disk_file "$work/run/c.img@@1M" ERROR.LOG | head -2 | tr '\n' '|')"
 }
 
+run_deflate() {
+  boot "C:\\DEFLINS.EXE /T 1 C DEFL C:\\
+$(record C:\\CODE.TXT)
+" one
+  mcopy -i "$work/run/c.img@@1M" "$work/DEFLINS.EXE" ::
+  local state; state=$(finish)
+  local whole=""
+  for file in "$work"/deflate/*; do
+    rm -f "$work/run/out"
+    mcopy -n -i "$work/run/c.img@@1M" "::DEFL/$(basename "$file")" "$work/run/out" 2>/dev/null || true
+    if cmp -s "$work/run/out" "$file"; then whole+=" $(basename "$file") whole"
+    else whole+=" $(basename "$file") NOT WHOLE"; fi
+  done
+  echo "deflate ($state): code $(disk_file "$work/run/c.img@@1M" CODE.TXT | tr -d ' '),$whole"
+}
+
 while [ $# -gt 0 ]; do
   case $1 in
     footprint) run_footprint ;;
     phantom) run_phantom ;;
     eject) run_eject "${2:?eject needs a delay in seconds}"; shift ;;
+    deflate) run_deflate ;;
     *) echo "freedos_check: unknown case $1" >&2; exit 2 ;;
   esac
   shift
